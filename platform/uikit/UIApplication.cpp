@@ -1,0 +1,31 @@
+#include "platform/uikit/UIApplication.h"
+
+namespace {
+
+objc::id getDelegate(objc::id self, objc::SEL) { return static_cast<UIApplication*>(self)->delegate; }
+
+void setDelegate(objc::id self, objc::SEL, objc::id value) {
+  static_cast<UIApplication*>(self)->delegate = value;
+}
+
+}  // namespace
+
+objc::Class* UIApplication::classObject() {
+  static objc::Class* const cls =
+      objc::defineClass(UIResponder::classObject(), "UIApplication", sizeof(UIApplication),
+                        {{"delegate", objc::imp(getDelegate)}, {"setDelegate:", objc::imp(setDelegate)}});
+  return cls;
+}
+
+UIApplication* UIApplication::make() {
+  return objc::send<UIApplication*>(objc::createInstance(classObject()), objc::selInit());
+}
+
+objc::SEL selDelegate() {
+  static const objc::SEL s = objc::selector("delegate");
+  return s;
+}
+objc::SEL selSetDelegate() {
+  static const objc::SEL s = objc::selector("setDelegate:");
+  return s;
+}

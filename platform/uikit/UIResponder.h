@@ -1,0 +1,17 @@
+#pragma once
+// The base of everything that takes part in the platform's event handling, the application
+// delegate included.
+
+#include "platform/foundation/NSObject.h"
+
+struct UIResponder : NSObject {
+  static objc::Class* classObject();
+};
+
+// The platform's protocols that the shell and the device name.
+inline const objc::Protocol* UIApplicationDelegateProtocol() {
+  return objc::protocol("UIApplicationDelegate");
+}
+inline const objc::Protocol* UIUserActivityRestoringProtocol() {
+  return objc::protocol("UIUserActivityRestoring");
+}

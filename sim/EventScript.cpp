@@ -1,0 +1,149 @@
+#include "sim/EventScript.h"
+
+#include <nlohmann/json.hpp>
+
+#include "sim/JsonText.h"
+#include "sim/PlatformJson.h"
+
+namespace sim {
+namespace {
+
+using json = nlohmann::json;
+
+struct LineError {
+  std::string message;
+};
+
+// The fields of one event object. Every field an event reads is marked, so the rest can be
+// reported as ignored.
+class Fields {
+ public:
+  Fields(const json& object, std::string_view event) : object_(object), event_(event) {}
+
+  const json* find(std::string_view key) {
+    auto it = object_.find(key);
+    if (it == object_.end()) return nullptr;
+    used_.emplace_back(key);
+    return &*it;
+  }
+
+  const json& require(std::string_view key) {
+    const json* value = find(key);
+    if (value == nullptr) fail("missing " + jsonQuoted(key));
+    return *value;
+  }
+
+  std::string requireString(std::string_view key) {
+    const json& value = require(key);
+    if (!value.is_string()) failType(key, "a string");
+    return value.get<std::string>();
+  }
+
+  [[noreturn]] void fail(const std::string& what) const {
+    throw LineError{std::string(event_) + ": " + what};
+  }
+  [[noreturn]] void failType(std::string_view key, std::string_view type) const {
+    fail(jsonQuoted(key) + " must be " + std::string(type));
+  }
+
+  void reportUnused(std::vector<std::string>& warnings) const {
+    for (const auto& [key, value] : object_.items()) {
+      if (key == "event") continue;
+      if (std::find(used_.begin(), used_.end(), key) == used_.end()) {
+        warnings.push_back(std::string(event_) + ": unknown field " + jsonQuoted(key) + " ignored");
+      }
+    }
+  }
+
+  // An object of option values made into an NSDictionary, or none for null when allowed.
+  objc::Ref<NSDictionary> optionsDictionary(const json& value, std::string_view key) {
+    if (!value.is_object()) failType(key, "an object");
+    if (jsonDepth(value) > kMaxJsonDepth) {
+      fail(jsonQuoted(key) + " nests deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+    }
+    return objc::adoptRef(static_cast<NSDictionary*>(platformObjectFromJson(value)));
+  }
+
+ private:
+  const json& object_;
+  std::string_view event_;
+  std::vector<std::string> used_;
+};
+
+Event parseLaunch(Fields& fields) {
+  LaunchEvent event;
+  if (const json* options = fields.find("options"); options != nullptr && !options->is_null()) {
+    event.options = fields.optionsDictionary(*options, "options");
+  }
+  return event;
+}
+
+Event parseSetWindow(Fields& fields) {
+  const json& window = fields.require("window");
+  if (window.is_null()) return SetWindowEvent{};
+  if (!window.is_string()) fields.failType("window", "a string or null");
+  return SetWindowEvent{window.get<std::string>()};
+}
+
+Event parseEvent(const json& object, const std::string& name, std::vector<std::string>& warnings) {
+  Fields fields(object, name);
+  Event event;
+  if (name == "launch") {
+    event = parseLaunch(fields);
+  } else if (name == "resign-active") {
+    event = LifeCycleEvent{LifeCycle::ResignActive};
+  } else if (name == "enter-background") {
+    event = LifeCycleEvent{LifeCycle::EnterBackground};
+  } else if (name == "enter-foreground") {
+    event = LifeCycleEvent{LifeCycle::EnterForeground};
+  } else if (name == "become-active") {
+    event = LifeCycleEvent{LifeCycle::BecomeActive};
+  } else if (name == "terminate") {
+    event = LifeCycleEvent{LifeCycle::Terminate};
+  } else if (name == "set-window") {
+    event = parseSetWindow(fields);
+  } else if (name == "read-window") {
+    event = ReadWindowEvent{};
+  } else {
+    throw LineError{"unknown event " + jsonQuoted(name)};
+  }
+  fields.reportUnused(warnings);
+  return event;
+}
+
+// nlohmann's message counts lines and columns within the one line it was given; keep the
+// column and the reason.
+std::string describeParseError(const json::parse_error& error) {
+  std::string what = error.what();
+  std::string_view text = what;
+  if (auto at = text.find("column "); at != std::string_view::npos) {
+    text.remove_prefix(at);
+  } else if (auto colon = text.find("] "); colon != std::string_view::npos) {
+    text.remove_prefix(colon + 2);
+  }
+  return "not JSON: " + std::string(text);
+}
+
+}  // namespace
+
+ParsedLine parseLine(std::string_view line) {
+  ParsedLine parsed;
+  auto first = line.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos || line[first] == '#') return parsed;
+  try {
+    json object = json::parse(line);
+    if (!object.is_object()) throw LineError{"not a JSON object"};
+    auto event = object.find("event");
+    if (event == object.end()) throw LineError{"missing \"event\""};
+    if (!event->is_string()) throw LineError{"\"event\" must be a string"};
+    parsed.event = parseEvent(object, event->get<std::string>(), parsed.warnings);
+  } catch (const json::parse_error& error) {
+    parsed.error = describeParseError(error);
+  } catch (const LineError& error) {
+    parsed.error = error.message;
+    parsed.warnings.clear();
+  }
+  return parsed;
+}
+
+}  // namespace sim

@@ -1,0 +1,40 @@
+#pragma once
+// Reading the event script: one JSON object a line. A line is checked whole before anything
+// happens, so a line with a mistake in it has no effect at all.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/foundation/NSDictionary.h"
+
+namespace sim {
+
+struct LaunchEvent {
+  objc::Ref<NSDictionary> options;  // none when the script gives none
+};
+
+enum class LifeCycle { ResignActive, EnterBackground, EnterForeground, BecomeActive, Terminate };
+struct LifeCycleEvent {
+  LifeCycle which;
+};
+
+struct SetWindowEvent {
+  std::optional<std::string> window;  // none clears the delegate's window
+};
+
+struct ReadWindowEvent {};
+
+using Event = std::variant<LaunchEvent, LifeCycleEvent, SetWindowEvent, ReadWindowEvent>;
+
+struct ParsedLine {
+  std::optional<Event> event;         // none for a skipped or rejected line
+  std::string error;                  // why the line was rejected; empty otherwise
+  std::vector<std::string> warnings;  // what was ignored on an accepted line
+};
+
+ParsedLine parseLine(std::string_view line);
+
+}  // namespace sim

@@ -1,0 +1,146 @@
+#include "sim/Session.h"
+
+#include "sim/NamedWindow.h"
+
+namespace sim {
+namespace {
+
+objc::SEL selLaunch() {
+  static const objc::SEL s = objc::selector("application:didFinishLaunchingWithOptions:");
+  return s;
+}
+
+objc::SEL lifeCycleSelector(LifeCycle which) {
+  static const objc::SEL selectors[] = {
+      objc::selector("applicationWillResignActive:"),
+      objc::selector("applicationDidEnterBackground:"),
+      objc::selector("applicationWillEnterForeground:"),
+      objc::selector("applicationDidBecomeActive:"),
+      objc::selector("applicationWillTerminate:"),
+  };
+  return selectors[static_cast<int>(which)];
+}
+
+objc::SEL selWindow() {
+  static const objc::SEL s = objc::selector("window");
+  return s;
+}
+
+objc::SEL selSetWindow() {
+  static const objc::SEL s = objc::selector("setWindow:");
+  return s;
+}
+
+}  // namespace
+
+Session::Session(TraceWriter& trace, std::FILE* errors, std::span<const char* const> argv,
+                 NSString* principalClassName, NSString* delegateClassName)
+    : trace_(trace),
+      errors_(errors),
+      poolBoundary_(objc::poolPush()),
+      liveAtStart_(objc::liveObjectCount()) {
+  std::optional<std::string_view> principal;
+  if (principalClassName != nullptr) principal = principalClassName->value;
+  trace_.start(argv, principal, delegateClassName == nullptr ? "" : delegateClassName->value);
+
+  application_ = UIApplication::make();
+  objc::Class* delegateClass = NSClassFromString(delegateClassName);
+  if (delegateClass == nullptr) {
+    objc::fatal("*** no class is registered under the delegate class name '%s'",
+                delegateClassName == nullptr ? "" : delegateClassName->value.c_str());
+  }
+  delegate_ = objc::send<objc::id>(objc::createInstance(delegateClass), objc::selInit());
+  objc::send(application_, selSetDelegate(), delegate_);
+  trace_.eventDone();
+}
+
+Session::~Session() {
+  if (!finished_) finish();
+}
+
+void Session::feedLine(std::string_view line) {
+  ++lineNumber_;
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  ParsedLine parsed = parseLine(line);
+  for (const std::string& warning : parsed.warnings) {
+    if (errors_ != nullptr) {
+      std::fprintf(errors_, "App: line %ld: warning: %s\n", lineNumber_, warning.c_str());
+    }
+  }
+  if (!parsed.error.empty()) {
+    reject(parsed.error);
+    return;
+  }
+  if (!parsed.event) return;
+  {
+    objc::AutoreleasePool pool;
+    run(*parsed.event);
+    parsed.event.reset();
+  }
+  trace_.eventDone();
+}
+
+void Session::reject(std::string_view message) {
+  ++rejected_;
+  if (errors_ != nullptr) {
+    std::fprintf(errors_, "App: line %ld: %.*s\n", lineNumber_, static_cast<int>(message.size()),
+                 message.data());
+  }
+}
+
+int Session::finish() {
+  finished_ = true;
+  objc::send(application_, selSetDelegate(), nullptr);
+  objc::release(std::exchange(delegate_, nullptr));
+  objc::release(std::exchange(application_, nullptr));
+  objc::poolPop(poolBoundary_);
+  trace_.end(objc::liveObjectCount() - liveAtStart_);
+  return rejected_;
+}
+
+void Session::windowGone(UIWindow* window, const std::string& name) {
+  auto it = windows_.find(name);
+  if (it != windows_.end() && it->second == window) windows_.erase(it);
+  trace_.windowDealloc(name);
+}
+
+void Session::run(const Event& event) {
+  std::visit([this](const auto& e) { run(e); }, event);
+}
+
+void Session::run(const LaunchEvent& event) {
+  bool result = objc::send<bool>(delegate_, selLaunch(), application_, event.options.get());
+  trace_.callback(selLaunch()->name, result);
+}
+
+void Session::run(const LifeCycleEvent& event) {
+  objc::SEL sel = lifeCycleSelector(event.which);
+  objc::send(delegate_, sel, application_);
+  trace_.callback(sel->name, std::nullopt);
+}
+
+void Session::run(const SetWindowEvent& event) {
+  objc::Ref<UIWindow> window;
+  if (event.window) {
+    if (auto it = windows_.find(*event.window); it != windows_.end()) {
+      window = objc::retainRef(it->second);
+    } else {
+      window = objc::adoptRef<UIWindow>(NamedWindow::make(*event.window, this));
+      windows_.emplace(*event.window, window.get());
+    }
+  }
+  objc::send(delegate_, selSetWindow(), window.get());
+}
+
+void Session::run(const ReadWindowEvent&) {
+  std::optional<std::string_view> name;
+  if (objc::send<bool>(delegate_, objc::selRespondsToSelector(), selWindow())) {
+    auto* window = objc::send<UIWindow*>(delegate_, selWindow());
+    if (window != nullptr && window->isa == NamedWindow::classObject()) {
+      name = static_cast<NamedWindow*>(window)->name;
+    }
+  }
+  trace_.window(name);
+}
+
+}  // namespace sim

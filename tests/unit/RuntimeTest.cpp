@@ -1,0 +1,187 @@
+// The object runtime: dispatch, disposal, reference counting and the pending-release pool.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+#include "platform/foundation/NSObject.h"
+#include "platform/runtime/Ref.h"
+#include "support/Tracked.h"
+
+namespace {
+
+using objc::id;
+using objc::SEL;
+
+std::string gDisposeLog;
+
+int baseWho(id, SEL) { return 1; }
+int derivedWho(id, SEL) { return 3; }
+int replacedWho(id, SEL) { return 7; }
+void baseDestruct(id, SEL) { gDisposeLog += "Base "; }
+void derivedDestruct(id, SEL) { gDisposeLog += "Derived "; }
+
+struct Chain {
+  objc::Class* base;
+  objc::Class* middle;
+  objc::Class* derived;
+};
+
+// Base -> Middle (nothing of its own) -> Derived
+const Chain& chain() {
+  static const Chain c = [] {
+    Chain made{};
+    made.base = objc::defineClass(NSObject::classObject(), "RtBase", sizeof(objc::Object),
+                                  {{"who", objc::imp(baseWho)},
+                                   {".cxx_destruct", objc::imp(baseDestruct)}});
+    made.middle = objc::defineClass(made.base, "RtMiddle", sizeof(objc::Object), {});
+    made.derived = objc::defineClass(made.middle, "RtDerived", sizeof(objc::Object),
+                                     {{"who", objc::imp(derivedWho)},
+                                      {".cxx_destruct", objc::imp(derivedDestruct)}});
+    return made;
+  }();
+  return c;
+}
+
+TEST(Dispatch, FindsTheNearestImplementationUpTheChain) {
+  const Chain& c = chain();
+  auto base = objc::adoptRef(objc::createInstance(c.base));
+  auto middle = objc::adoptRef(objc::createInstance(c.middle));
+  auto derived = objc::adoptRef(objc::createInstance(c.derived));
+  SEL who = objc::selector("who");
+  EXPECT_EQ(objc::send<int>(base.get(), who), 1);
+  EXPECT_EQ(objc::send<int>(middle.get(), who), 1);
+  EXPECT_EQ(objc::send<int>(derived.get(), who), 3);
+  EXPECT_EQ(objc::sendSuper<int>(c.derived, derived.get(), who), 1);
+  EXPECT_TRUE(objc::send<bool>(middle.get(), objc::selRespondsToSelector(), who));
+  EXPECT_FALSE(objc::send<bool>(middle.get(), objc::selRespondsToSelector(),
+                                objc::selector("nothingAnswersThis")));
+  EXPECT_EQ(objc::lookUpClass("RtMiddle"), c.middle);
+  EXPECT_EQ(objc::lookUpClass("NoSuchClass"), nullptr);
+}
+
+TEST(Dispatch, ReplacingAMethodReachesSubclassesThatCachedIt) {
+  const Chain& c = chain();
+  objc::Class* cls = objc::defineClass(c.base, "RtReplaced", sizeof(objc::Object), {});
+  auto obj = objc::adoptRef(objc::createInstance(cls));
+  SEL who = objc::selector("who");
+  EXPECT_EQ(objc::send<int>(obj.get(), who), 1);  // now cached
+  objc::IMP old = objc::replaceMethod(c.base, who, replacedWho);
+  EXPECT_EQ(objc::send<int>(obj.get(), who), 7);
+  objc::replaceMethod(c.base, who, old);
+  EXPECT_EQ(objc::send<int>(obj.get(), who), 1);
+}
+
+TEST(Dispatch, SelectorsAreInternedByName) {
+  EXPECT_EQ(objc::selector("who"), objc::selector(std::string("w") + "ho"));
+  EXPECT_NE(objc::selector("who"), objc::selector("who:"));
+}
+
+TEST(DispatchDeathTest, UnknownSelectorStopsNamingClassAndSelector) {
+  id obj = objc::createInstance(chain().middle);
+  EXPECT_DEATH(objc::send(obj, objc::selector("frobnicate:with:")),
+               "-\\[RtMiddle frobnicate:with:\\]: unrecognized selector");
+  objc::release(obj);
+}
+
+TEST(Disposal, RunsEachOwnMemberDestructionMostDerivedFirstOnce) {
+  int64_t live = objc::liveObjectCount();
+  gDisposeLog.clear();
+  id obj = objc::createInstance(chain().derived);
+  EXPECT_EQ(objc::liveObjectCount(), live + 1);
+  objc::release(obj);
+  EXPECT_EQ(gDisposeLog, "Derived Base ");
+  EXPECT_EQ(objc::liveObjectCount(), live);
+}
+
+TEST(ReferenceCounts, RetainAndReleaseAreSentToClassesThatOverrideThem) {
+  test::trackLog().clear();
+  objc::Class* cls = test::trackedClass(NSObject::classObject(), "RtTracked");
+  id a = test::makeTracked(cls, "a");
+  objc::retain(a);
+  objc::release(a);
+  objc::release(a);
+  EXPECT_EQ(test::trackLog(), "retain(a) release(a) release(a) dealloc(a)");
+}
+
+TEST(Ref, AdoptTakesOverAndRetainTakesItsOwn) {
+  test::trackLog().clear();
+  objc::Class* cls = test::trackedClass(NSObject::classObject(), "RtTracked");
+  id a = test::makeTracked(cls, "a");
+  {
+    auto adopted = objc::adoptRef(a);
+    auto retained = objc::retainRef(a);
+    auto copy = retained;
+    copy = copy;  // self-assignment keeps it
+    auto moved = std::move(copy);
+    EXPECT_EQ(moved.get(), a);
+  }
+  EXPECT_EQ(test::trackLog(),
+            "retain(a) retain(a) retain(a) release(a) release(a) release(a) release(a) dealloc(a)");
+}
+
+TEST(Ref, AssignmentStoresTheNewObjectBeforeReleasingTheOld) {
+  test::trackLog().clear();
+  objc::Class* cls = test::trackedClass(NSObject::classObject(), "RtTracked");
+  objc::Ref<objc::Object> slot = objc::adoptRef(test::makeTracked(cls, "a"));
+  objc::id seenDuringTeardown = nullptr;
+  test::onTrackedDealloc() = [&](objc::id) { seenDuringTeardown = slot.get(); };
+  id b = test::makeTracked(cls, "b");
+  slot = objc::adoptRef(b);
+  test::onTrackedDealloc() = nullptr;
+  EXPECT_EQ(seenDuringTeardown, b);
+  slot = nullptr;
+  EXPECT_EQ(test::trackLog(), "release(a) dealloc(a) release(b) dealloc(b)");
+}
+
+TEST(Pool, DrainsNewestFirstDownToItsBoundaryOnly) {
+  test::trackLog().clear();
+  objc::Class* cls = test::trackedClass(NSObject::classObject(), "RtTracked");
+  objc::AutoreleasePool outer;
+  objc::autorelease(test::makeTracked(cls, "outer"));
+  {
+    objc::AutoreleasePool inner;
+    objc::autorelease(test::makeTracked(cls, "a"));
+    objc::autorelease(test::makeTracked(cls, "b"));
+  }
+  EXPECT_EQ(test::trackLog(), "release(b) dealloc(b) release(a) dealloc(a)");
+  EXPECT_EQ(objc::poolPendingCount() > 0, true);
+}
+
+TEST(Pool, ObjectAutoreleasedDuringDrainIsDrainedToo) {
+  test::trackLog().clear();
+  objc::Class* cls = test::trackedClass(NSObject::classObject(), "RtTracked");
+  int64_t live = objc::liveObjectCount();
+  {
+    objc::AutoreleasePool pool;
+    id late = test::makeTracked(cls, "late");
+    test::onTrackedDealloc() = [late](objc::id dying) {
+      if (std::string(test::labelOf(dying)) == "first") objc::autorelease(late);
+    };
+    objc::autorelease(test::makeTracked(cls, "first"));
+  }
+  test::onTrackedDealloc() = nullptr;
+  EXPECT_EQ(test::trackLog(), "release(first) dealloc(first) release(late) dealloc(late)");
+  EXPECT_EQ(objc::liveObjectCount(), live);
+}
+
+TEST(Threads, CountsStayExactAcrossThreads) {
+  int64_t live = objc::liveObjectCount();
+  id shared = objc::createInstance(NSObject::classObject());
+  auto work = [shared] {
+    for (int i = 0; i < 10000; ++i) {
+      objc::AutoreleasePool pool;
+      objc::autorelease(objc::retain(shared));
+    }
+  };
+  std::thread first(work);
+  std::thread second(work);
+  first.join();
+  second.join();
+  EXPECT_EQ(objc::retainCount(shared), 1u);
+  objc::release(shared);
+  EXPECT_EQ(objc::liveObjectCount(), live);
+}
+
+}  // namespace
