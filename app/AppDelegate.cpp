@@ -16,7 +16,9 @@ struct AppDelegate : UIResponder {
   UIWindow* window;
 };
 
-AppDelegate* self_(id self) { return static_cast<AppDelegate*>(self); }
+AppDelegate* self_(id self) {
+  return static_cast<AppDelegate*>(self);
+}
 
 // The caller does not own the answer; it stays valid until the caller's pool drains.
 id window(id self, SEL) {
@@ -34,7 +36,9 @@ void setWindow(id self, SEL, id value) {
   objc::release(old);
 }
 
-bool didFinishLaunching(id, SEL, id, id) { return true; }
+bool didFinishLaunching(id, SEL, id, id) {
+  return true;
+}
 
 void willResignActive(id, SEL, id) {}
 void didEnterBackground(id, SEL, id) {}
@@ -48,13 +52,17 @@ id init(id self, SEL cmd) {
 }
 
 // Member destruction; the runtime runs it once while it disposes of the object.
-void cxxDestruct(id self, SEL) { objc::release(self_(self)->window); }
+void cxxDestruct(id self, SEL) {
+  objc::release(self_(self)->window);
+}
 
-void destroyer(id self) { objc::sendSuper(AppDelegateClass(), self, objc::selDealloc()); }
+void destroyer(id self) {
+  objc::sendSuper(AppDelegateClass(), self, objc::selDealloc());
+}
 
 objc::Class* makeClass() {
-  objc::Class* cls = objc::allocateClass(UIResponder::classObject(), "App.AppDelegate",
-                                         sizeof(AppDelegate));
+  objc::Class* cls =
+      objc::allocateClass(UIResponder::classObject(), "App.AppDelegate", sizeof(AppDelegate));
   const objc::MethodEntry methods[] = {
       {"window", objc::imp(window)},
       {"setWindow:", objc::imp(setWindow)},

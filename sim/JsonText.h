@@ -15,6 +15,8 @@ void appendJsonString(std::string& out, std::string_view text);
 std::string jsonQuoted(std::string_view text);
 void appendJsonInt(std::string& out, int64_t value);
 void appendJsonDouble(std::string& out, double value);
-inline void appendJsonBool(std::string& out, bool value) { out += value ? "true" : "false"; }
+inline void appendJsonBool(std::string& out, bool value) {
+  out += value ? "true" : "false";
+}
 
 }  // namespace sim

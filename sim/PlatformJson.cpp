@@ -75,10 +75,18 @@ void appendPlatformObjectJson(std::string& out, objc::id object) {
   } else if (cls == NSNumber::classObject()) {
     auto* number = static_cast<NSNumber*>(object);
     switch (number->kind) {
-      case NSNumber::Kind::Bool: appendJsonBool(out, number->boolValue); break;
-      case NSNumber::Kind::Integer: appendJsonInt(out, number->integerValue); break;
-      case NSNumber::Kind::Unsigned: out += std::to_string(number->unsignedValue); break;
-      case NSNumber::Kind::Double: appendJsonDouble(out, number->doubleValue); break;
+      case NSNumber::Kind::Bool:
+        appendJsonBool(out, number->boolValue);
+        break;
+      case NSNumber::Kind::Integer:
+        appendJsonInt(out, number->integerValue);
+        break;
+      case NSNumber::Kind::Unsigned:
+        out += std::to_string(number->unsignedValue);
+        break;
+      case NSNumber::Kind::Double:
+        appendJsonDouble(out, number->doubleValue);
+        break;
     }
   } else if (cls == NSArray::classObject()) {
     out += '[';

@@ -10,7 +10,9 @@ std::string& TraceWriter::beginLine(std::string_view trace) {
   return buffer_;
 }
 
-void TraceWriter::endLine() { buffer_ += "}\n"; }
+void TraceWriter::endLine() {
+  buffer_ += "}\n";
+}
 
 void TraceWriter::flush() {
   if (out_ != nullptr && !buffer_.empty()) {

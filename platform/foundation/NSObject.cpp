@@ -2,7 +2,9 @@
 
 namespace {
 
-objc::id init(objc::id self, objc::SEL) { return self; }
+objc::id init(objc::id self, objc::SEL) {
+  return self;
+}
 
 bool respondsToSelector(objc::id self, objc::SEL, objc::SEL query) {
   return objc::respondsTo(self, query);

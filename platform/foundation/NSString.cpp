@@ -2,7 +2,9 @@
 
 namespace {
 
-void cxxDestruct(objc::id self, objc::SEL) { std::destroy_at(&static_cast<NSString*>(self)->value); }
+void cxxDestruct(objc::id self, objc::SEL) {
+  std::destroy_at(&static_cast<NSString*>(self)->value);
+}
 
 }  // namespace
 

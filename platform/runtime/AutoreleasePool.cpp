@@ -39,15 +39,21 @@ thread_local PoolStack tPool;
 
 }  // namespace
 
-size_t poolPush() { return tPool.size; }
+size_t poolPush() {
+  return tPool.size;
+}
 
-void poolPop(size_t boundary) { tPool.popTo(boundary); }
+void poolPop(size_t boundary) {
+  tPool.popTo(boundary);
+}
 
 id autorelease(id obj) {
   if (obj != nullptr) tPool.push(obj);
   return obj;
 }
 
-size_t poolPendingCount() { return tPool.size; }
+size_t poolPendingCount() {
+  return tPool.size;
+}
 
 }  // namespace objc

@@ -5,9 +5,9 @@
 
 #include <deque>
 #include <mutex>
-#include <utility>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/runtime/Runtime.h"
 

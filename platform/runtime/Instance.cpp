@@ -43,16 +43,24 @@ void destroy(id obj) {
   }
 }
 
-int64_t liveObjectCount() { return gLiveObjects.load(std::memory_order_relaxed); }
+int64_t liveObjectCount() {
+  return gLiveObjects.load(std::memory_order_relaxed);
+}
 
 void makePermanent(id obj) {
   (void)obj;
   gLiveObjects.fetch_sub(1, std::memory_order_relaxed);
 }
 
-id retainSlow(id obj) { return send<id>(obj, selRetain()); }
-void releaseSlow(id obj) { send(obj, selRelease()); }
-void deallocate(id obj) { send(obj, selDealloc()); }
+id retainSlow(id obj) {
+  return send<id>(obj, selRetain());
+}
+void releaseSlow(id obj) {
+  send(obj, selRelease());
+}
+void deallocate(id obj) {
+  send(obj, selDealloc());
+}
 
 id rootRetain(id self, SEL) {
   self->refs.fetch_add(1, std::memory_order_relaxed);
@@ -63,7 +71,9 @@ void rootRelease(id self, SEL) {
   if (self->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) deallocate(self);
 }
 
-void rootDealloc(id self, SEL) { dispose(self); }
+void rootDealloc(id self, SEL) {
+  dispose(self);
+}
 
 void fatal(const char* format, ...) {
   std::fflush(stdout);

@@ -18,8 +18,8 @@ class Ref {
   Ref(const Ref& other) : ptr_(other.ptr_) { objc::retain(static_cast<id>(ptr_)); }
   Ref(Ref&& other) noexcept : ptr_(std::exchange(other.ptr_, nullptr)) {}
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(Ref<U>&& other) noexcept : ptr_(other.leak()) {}  // NOLINT(google-explicit-constructor)
+  requires std::is_convertible_v<U*, T*> Ref(Ref<U>&& other)
+  noexcept : ptr_(other.leak()) {}  // NOLINT(google-explicit-constructor)
   ~Ref() { objc::release(static_cast<id>(ptr_)); }
 
   static Ref adopt(T* ptr) { return Ref(ptr); }

@@ -38,15 +38,14 @@ Class* lookUpClass(std::string_view name);
 // Adds to the class's own table, after what is there. False if the class has it already.
 bool addMethod(Class* cls, SEL sel, IMP imp);
 template <class F>
-  requires std::is_function_v<F>
+requires std::is_function_v<F>
 bool addMethod(Class* cls, SEL sel, F* fn) {
   return addMethod(cls, sel, reinterpret_cast<IMP>(fn));
 }
 // Replaces the class's own implementation (adding it if absent); gives back the old one or none.
 IMP replaceMethod(Class* cls, SEL sel, IMP imp);
 template <class F>
-  requires std::is_function_v<F>
-IMP replaceMethod(Class* cls, SEL sel, F* fn) {
+requires std::is_function_v<F> IMP replaceMethod(Class* cls, SEL sel, F* fn) {
   return replaceMethod(cls, sel, reinterpret_cast<IMP>(fn));
 }
 bool addClassMethod(Class* cls, SEL sel, IMP imp);
@@ -62,8 +61,7 @@ struct MethodEntry {
   IMP imp;
 };
 template <class F>
-  requires std::is_function_v<F>
-IMP imp(F* fn) {
+requires std::is_function_v<F> IMP imp(F* fn) {
   return reinterpret_cast<IMP>(fn);
 }
 Class* defineClass(Class* superclass, std::string_view name, size_t instanceSize,
@@ -86,7 +84,9 @@ inline IMP lookUp(Class* cls, SEL sel, id receiver) {
   return lookUpSlow(cls, sel, receiver);
 }
 
-inline bool respondsTo(id obj, SEL sel) { return obj != nullptr && findMethod(obj->isa, sel); }
+inline bool respondsTo(id obj, SEL sel) {
+  return obj != nullptr && findMethod(obj->isa, sel);
+}
 
 // Parameter types as implementations declare them: every object pointer travels as `id`.
 template <class T>
@@ -94,7 +94,7 @@ struct Param {
   using type = T;
 };
 template <class T>
-  requires std::is_base_of_v<Object, T>
+requires std::is_base_of_v<Object, T>
 struct Param<T*> {
   using type = id;
 };
@@ -108,8 +108,10 @@ struct Param<std::nullptr_t> {
 template <class R, class... P>
 R sendAs(id self, SEL sel, std::type_identity_t<P>... args) {
   if (self == nullptr) [[unlikely]] {
-    if constexpr (!std::is_void_v<R>) return R{};
-    else return;
+    if constexpr (!std::is_void_v<R>)
+      return R{};
+    else
+      return;
   }
   using Result = typename Param<R>::type;
   auto imp = reinterpret_cast<Result (*)(id, SEL, P...)>(lookUp(self->isa, sel, self));
@@ -189,13 +191,14 @@ inline void release(id obj) {
 }
 
 template <class T>
-  requires std::is_base_of_v<Object, T>
-T* retain(T* obj) noexcept {
+requires std::is_base_of_v<Object, T> T* retain(T* obj) noexcept {
   retain(static_cast<id>(obj));
   return obj;
 }
 
-inline uint32_t retainCount(id obj) { return obj->refs.load(std::memory_order_relaxed); }
+inline uint32_t retainCount(id obj) {
+  return obj->refs.load(std::memory_order_relaxed);
+}
 
 // The root implementations behind `retain`, `release` and `dealloc`.
 id rootRetain(id self, SEL);
@@ -208,8 +211,7 @@ size_t poolPush();
 void poolPop(size_t boundary);
 id autorelease(id obj);
 template <class T>
-  requires std::is_base_of_v<Object, T>
-T* autorelease(T* obj) {
+requires std::is_base_of_v<Object, T> T* autorelease(T* obj) {
   autorelease(static_cast<id>(obj));
   return obj;
 }

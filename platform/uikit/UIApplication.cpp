@@ -2,7 +2,9 @@
 
 namespace {
 
-objc::id getDelegate(objc::id self, objc::SEL) { return static_cast<UIApplication*>(self)->delegate; }
+objc::id getDelegate(objc::id self, objc::SEL) {
+  return static_cast<UIApplication*>(self)->delegate;
+}
 
 void setDelegate(objc::id self, objc::SEL, objc::id value) {
   static_cast<UIApplication*>(self)->delegate = value;
@@ -11,9 +13,9 @@ void setDelegate(objc::id self, objc::SEL, objc::id value) {
 }  // namespace
 
 objc::Class* UIApplication::classObject() {
-  static objc::Class* const cls =
-      objc::defineClass(UIResponder::classObject(), "UIApplication", sizeof(UIApplication),
-                        {{"delegate", objc::imp(getDelegate)}, {"setDelegate:", objc::imp(setDelegate)}});
+  static objc::Class* const cls = objc::defineClass(
+      UIResponder::classObject(), "UIApplication", sizeof(UIApplication),
+      {{"delegate", objc::imp(getDelegate)}, {"setDelegate:", objc::imp(setDelegate)}});
   return cls;
 }
 

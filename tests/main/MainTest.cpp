@@ -44,6 +44,7 @@ int UIApplicationMain(int argc, char* argv[], NSString* principalClassName,
 namespace {
 
 struct Case {
+  const char* name;
   std::vector<std::string> arguments;
   int answer;
 };
@@ -80,11 +81,14 @@ TEST_P(MainTest, HandsOverArgumentsAndNameAndReleasesNameOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     ArgumentsAndAnswers, MainTest,
-    testing::Values(Case{{}, 0}, Case{{"App"}, 0}, Case{{"App"}, 1}, Case{{"App"}, -1},
-                    Case{{"App"}, INT_MAX}, Case{{"App"}, 65},
-                    Case{{"/path/to/App", "--help", "-NSDoubleLocalizedStrings", "YES", "--",
-                          "-", "", "-AppleLanguages", "(fr)", "a b", "\xC3\xA9t\xC3\xA9"},
-                         0}));
+    testing::Values(Case{"NoArguments", {}, 0}, Case{"OneArgument", {"App"}, 0},
+                    Case{"AnswerOne", {"App"}, 1}, Case{"AnswerMinusOne", {"App"}, -1},
+                    Case{"AnswerMax", {"App"}, INT_MAX}, Case{"Answer65", {"App"}, 65},
+                    Case{"ManyLikeOptions",
+                         {"/path/to/App", "--help", "-NSDoubleLocalizedStrings", "YES", "--", "-",
+                          "", "-AppleLanguages", "(fr)", "a b", "\xC3\xA9t\xC3\xA9"},
+                         0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ClassAccessor, GivesOneClassRegisteredUnderItsName) {
   objc::Class* cls = AppDelegateClass();

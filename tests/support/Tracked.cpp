@@ -69,7 +69,9 @@ objc::id makeTracked(objc::Class* cls, const char* label) {
   return objc::send<objc::id>(obj, objc::selInit());
 }
 
-const char* labelOf(objc::id tracked) { return labelSlot(tracked); }
+const char* labelOf(objc::id tracked) {
+  return labelSlot(tracked);
+}
 
 int countOf(const std::string& what, const char* label) {
   std::string needle = what + "(" + label + ")";

@@ -16,11 +16,21 @@ using objc::SEL;
 
 std::string gDisposeLog;
 
-int baseWho(id, SEL) { return 1; }
-int derivedWho(id, SEL) { return 3; }
-int replacedWho(id, SEL) { return 7; }
-void baseDestruct(id, SEL) { gDisposeLog += "Base "; }
-void derivedDestruct(id, SEL) { gDisposeLog += "Derived "; }
+int baseWho(id, SEL) {
+  return 1;
+}
+int derivedWho(id, SEL) {
+  return 3;
+}
+int replacedWho(id, SEL) {
+  return 7;
+}
+void baseDestruct(id, SEL) {
+  gDisposeLog += "Base ";
+}
+void derivedDestruct(id, SEL) {
+  gDisposeLog += "Derived ";
+}
 
 struct Chain {
   objc::Class* base;
@@ -32,13 +42,13 @@ struct Chain {
 const Chain& chain() {
   static const Chain c = [] {
     Chain made{};
-    made.base = objc::defineClass(NSObject::classObject(), "RtBase", sizeof(objc::Object),
-                                  {{"who", objc::imp(baseWho)},
-                                   {".cxx_destruct", objc::imp(baseDestruct)}});
+    made.base = objc::defineClass(
+        NSObject::classObject(), "RtBase", sizeof(objc::Object),
+        {{"who", objc::imp(baseWho)}, {".cxx_destruct", objc::imp(baseDestruct)}});
     made.middle = objc::defineClass(made.base, "RtMiddle", sizeof(objc::Object), {});
-    made.derived = objc::defineClass(made.middle, "RtDerived", sizeof(objc::Object),
-                                     {{"who", objc::imp(derivedWho)},
-                                      {".cxx_destruct", objc::imp(derivedDestruct)}});
+    made.derived = objc::defineClass(
+        made.middle, "RtDerived", sizeof(objc::Object),
+        {{"who", objc::imp(derivedWho)}, {".cxx_destruct", objc::imp(derivedDestruct)}});
     return made;
   }();
   return c;
