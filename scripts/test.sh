@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the plain build, then AddressSanitizer +
-# UndefinedBehaviorSanitizer (leaks included), then ThreadSanitizer for the cross-thread tests.
+# UndefinedBehaviorSanitizer (leaks included), then ThreadSanitizer for the cross-thread tests,
+# then a bounded run of the fuzzer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --test
@@ -18,5 +19,8 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 echo "== ThreadSanitizer (cross-thread tests)"
 scripts/build.sh tsan
 TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan --output-on-failure -j "$jobs" -R 'Thread'
+
+echo "== fuzzer (bounded run)"
+scripts/fuzz.sh 60
 
 echo "== all tests passed"

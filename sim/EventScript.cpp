@@ -56,7 +56,7 @@ class Fields {
   }
 
   // An object of option values made into an NSDictionary, or none for null when allowed.
-  objc::Ref<NSDictionary> optionsDictionary(const json& value, std::string_view key) {
+  objc::Ref<NSDictionary> optionsDictionary(const json& value, std::string_view key) const {
     if (!value.is_object()) failType(key, "an object");
     if (jsonDepth(value) > kMaxJsonDepth) {
       fail(jsonQuoted(key) + " nests deeper than " + std::to_string(kMaxJsonDepth) + " levels");

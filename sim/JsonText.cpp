@@ -93,7 +93,7 @@ std::string jsonQuoted(std::string_view text) {
 
 void appendJsonInt(std::string& out, int64_t value) {
   char buffer[24];
-  auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  auto* end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
   out.append(buffer, end);
 }
 
@@ -103,7 +103,7 @@ void appendJsonDouble(std::string& out, double value) {
     return;
   }
   char buffer[32];
-  auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  auto* end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
   std::string_view text(buffer, static_cast<size_t>(end - buffer));
   out += text;
   // Keep a floating-point number recognisable as one when it is read back.

@@ -66,7 +66,7 @@ void TraceWriter::window(std::optional<std::string_view> name) {
 
 void TraceWriter::windowDealloc(std::string_view name) {
   std::string& line = beginLine("dealloc");
-  line += ",\"class\":\"UIWindow\",\"name\":";
+  line += R"(,"class":"UIWindow","name":)";
   appendJsonString(line, name);
   endLine();
 }

@@ -21,7 +21,7 @@ struct PoolStack {
   }
   void grow() {
     size_t next = capacity == 0 ? 64 : capacity * 2;
-    void* mem = std::realloc(items, next * sizeof(id));
+    void* mem = std::realloc(static_cast<void*>(items), next * sizeof(objc::Object*));
     if (mem == nullptr) fatal("*** out of memory growing the pending-release pool");
     items = static_cast<id*>(mem);
     capacity = next;

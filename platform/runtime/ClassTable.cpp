@@ -24,7 +24,7 @@ struct ClassTable {
 };
 
 ClassTable& table() {
-  static ClassTable* const t = new ClassTable();  // lives as long as the process
+  static auto* const t = new ClassTable();  // lives as long as the process
   return *t;
 }
 

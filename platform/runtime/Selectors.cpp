@@ -19,7 +19,7 @@ struct SelectorTable {
 };
 
 SelectorTable& table() {
-  static SelectorTable* const t = new SelectorTable();  // lives as long as the process
+  static auto* const t = new SelectorTable();  // lives as long as the process
   return *t;
 }
 

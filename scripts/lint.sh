@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# clang-format check over every C++ file, then clang-tidy (.clang-tidy) over the product code.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+echo "== clang-format"
+git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+echo "== clang-tidy"
+[ -f build/compile_commands.json ] || scripts/build.sh plain >/dev/null
+run-clang-tidy -p build -quiet 'app/|bridge/|platform/|sim/' >/tmp/clang-tidy.$$ 2>&1 || {
+  grep -E "(warning|error): " /tmp/clang-tidy.$$ | sort -u
+  rm -f /tmp/clang-tidy.$$
+  exit 1
+}
+rm -f /tmp/clang-tidy.$$
+echo "== lint clean"
