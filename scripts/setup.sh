@@ -2,12 +2,14 @@
 # Installs what the build needs from Debian's packages, only what is missing.
 #   scripts/setup.sh          what building and running App needs
 #   scripts/setup.sh --test   also what the tests, sanitizers, fuzzer and lint need
+#   scripts/setup.sh --bench  also what the benchmarks and the soak need
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev)
-if [ "${1:-}" = "--test" ]; then
-  packages+=(binutils clang libclang-rt-14-dev clang-format clang-tidy)
-fi
+case "${1:-}" in
+  --test) packages+=(binutils clang libclang-rt-14-dev clang-format clang-tidy) ;;
+  --bench) packages+=(time hyperfine) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
