@@ -140,38 +140,43 @@ bool conformsTo(const Class* cls, const Protocol* proto) {
   return false;
 }
 
-std::vector<SEL> methodList(const Class* cls) {
-  std::lock_guard guard(table().lock);
+namespace {
+
+using MethodTable = std::vector<Method> Class::*;
+
+std::vector<SEL> selectorsOf(const Class* cls, MethodTable table) {
+  std::lock_guard guard(objc::table().lock);
   std::vector<SEL> out;
-  for (const Method& m : cls->methods) out.push_back(m.sel);
+  for (const Method& m : cls->*table) out.push_back(m.sel);
   return out;
+}
+
+IMP findUpTheChain(const Class* cls, SEL sel, MethodTable table) {
+  std::lock_guard guard(objc::table().lock);
+  for (; cls != nullptr; cls = cls->superclass) {
+    for (const Method& m : cls->*table) {
+      if (m.sel == sel) return m.imp;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::vector<SEL> methodList(const Class* cls) {
+  return selectorsOf(cls, &Class::methods);
 }
 
 std::vector<SEL> classMethodList(const Class* cls) {
-  std::lock_guard guard(table().lock);
-  std::vector<SEL> out;
-  for (const Method& m : cls->classMethods) out.push_back(m.sel);
-  return out;
+  return selectorsOf(cls, &Class::classMethods);
 }
 
 IMP findMethod(const Class* cls, SEL sel) {
-  std::lock_guard guard(table().lock);
-  for (; cls != nullptr; cls = cls->superclass) {
-    for (const Method& m : cls->methods) {
-      if (m.sel == sel) return m.imp;
-    }
-  }
-  return nullptr;
+  return findUpTheChain(cls, sel, &Class::methods);
 }
 
 IMP findClassMethod(const Class* cls, SEL sel) {
-  std::lock_guard guard(table().lock);
-  for (; cls != nullptr; cls = cls->superclass) {
-    for (const Method& m : cls->classMethods) {
-      if (m.sel == sel) return m.imp;
-    }
-  }
-  return nullptr;
+  return findUpTheChain(cls, sel, &Class::classMethods);
 }
 
 }  // namespace objc
