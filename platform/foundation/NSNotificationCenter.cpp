@@ -1,6 +1,7 @@
 // The observer list is a vector in the order observers were added. A post copies the matching
 // (observer, selector) pairs under the lock into a small buffer on the stack (the heap only past
-// a handful of matches), lets go of the lock, and only then delivers.
+// a handful of matches), taking a reference to each observer, lets go of the lock, and only
+// then delivers.
 
 #include "platform/foundation/NSNotificationCenter.h"
 
@@ -77,14 +78,18 @@ void post(id self, SEL, id nameObject, id object) {
     for (const NSNotificationCenter::Observer& entry : center(self)->observers) {
       if (entry.name != nullptr && !sameName(entry.name, name)) continue;
       if (entry.sender != nullptr && entry.sender != object) continue;
-      targets.add({entry.observer, entry.selector});
+      // Held for the delivery, so that an observer removed and let go on another thread
+      // meanwhile is still alive when it is called.
+      targets.add({objc::retain(entry.observer), entry.selector});
     }
   }
   if (targets.empty()) return;
-  NSNotification* notification = NSNotification::make(name, object, nullptr);
+  NSNotification* notification = NSNotification::makeBorrowing(name, object);
   targets.forEach([&](const Target& target) {
     objc::send(target.observer, target.selector, static_cast<id>(notification));
+    objc::release(target.observer);
   });
+  notification->keepContentsIfKept();
   objc::release(notification);
 }
 

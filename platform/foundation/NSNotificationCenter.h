@@ -3,9 +3,11 @@
 // every name), optionally for one sender, and a post calls them synchronously, in the order
 // they were added, with a new NSNotification.
 //
-// Observers are not retained: whoever adds one removes it before it goes. The list is guarded
-// by a lock that is never held while an observer runs, so observers may add, remove and post
-// from inside a delivery. A post delivers to the observers registered when it started.
+// The center keeps no reference to its observers: whoever adds one removes it before letting it
+// go. A post holds each observer it delivers to for the length of the delivery, so removing an
+// observer while another thread posts is safe; that post may still reach it. The list is
+// guarded by a lock that is never held while an observer runs, so observers may add, remove and
+// post from inside a delivery. A post delivers to the observers registered when it started.
 
 #include <mutex>
 #include <vector>
