@@ -1,9 +1,17 @@
 // AppDelegate: a UIResponder adopting UIApplicationDelegate, whose one field is the window.
 // Launch answers true and the life-cycle callbacks do nothing; the window is stored for
-// plugins that read it through the application's delegate.
+// plugins that read it through the application's delegate. Registration outcomes are posted on
+// the default notification center for the bridge's push-notification plugin.
 
 #include "app/AppDelegate.h"
 
+#include <cstdint>
+#include <vector>
+
+#include "bridge/RegistrationNotifications.h"
+#include "platform/foundation/NSData.h"
+#include "platform/foundation/NSError.h"
+#include "platform/foundation/NSNotificationCenter.h"
 #include "platform/uikit/UIResponder.h"
 #include "platform/uikit/UIWindow.h"
 
@@ -46,6 +54,48 @@ void willEnterForeground(id, SEL, id) {}
 void didBecomeActive(id, SEL, id) {}
 void willTerminate(id, SEL, id) {}
 
+// Both callbacks run fixed steps in a fixed order, releases included; each step is numbered.
+// Nothing is kept from one call to the next: the center and the name are fetched for each post.
+void didRegisterForRemoteNotifications(id, SEL, id /*application*/, id deviceToken) {
+  // 1. An own reference to the token.
+  auto* token = static_cast<NSData*>(objc::retain(deviceToken));
+  // 2. Its bytes as a value.
+  std::vector<uint8_t> value = NSDataToBytes(token);
+  // 3. From here on only the value is held.
+  objc::release(token);
+  // 4. The center, anew for this post.
+  NSNotificationCenter* center = objc::retain(NSNotificationCenter::defaultCenter());
+  // 5. The name, anew from the bridge.
+  NSString* name = bridge::registrationSuccessNotificationName();
+  // 6. The value as a data object.
+  NSData* data = NSDataFromBytes(value);
+  // 7. Post.
+  objc::send(center, selPostNotificationNameObject(), name, data);
+  // 8. The value, the center, the name, the data object.
+  std::vector<uint8_t>().swap(value);  // frees the bytes now, not at the end of the scope
+  objc::release(center);
+  objc::release(name);
+  objc::release(data);
+}
+
+void didFailToRegisterForRemoteNotifications(id, SEL, id /*application*/, id errorArgument) {
+  // 1. An own reference to the error, held to the last step.
+  auto* error = static_cast<NSError*>(objc::retain(errorArgument));
+  // 2. The center, anew for this post.
+  NSNotificationCenter* center = objc::retain(NSNotificationCenter::defaultCenter());
+  // 3. The name, anew from the bridge.
+  NSString* name = bridge::registrationFailureNotificationName();
+  // 4. The error as a platform object: that same error.
+  id object = NSErrorToObject(error);
+  // 5. Post.
+  objc::send(center, selPostNotificationNameObject(), name, object);
+  // 6. The center, the name, the posted object, the own reference to the error.
+  objc::release(center);
+  objc::release(name);
+  objc::release(object);
+  objc::release(error);
+}
+
 id init(id self, SEL cmd) {
   self_(self)->window = nullptr;
   return objc::sendSuper<id>(AppDelegateClass(), self, cmd);
@@ -72,6 +122,10 @@ objc::Class* makeClass() {
       {"applicationWillEnterForeground:", objc::imp(willEnterForeground)},
       {"applicationDidBecomeActive:", objc::imp(didBecomeActive)},
       {"applicationWillTerminate:", objc::imp(willTerminate)},
+      {"application:didRegisterForRemoteNotificationsWithDeviceToken:",
+       objc::imp(didRegisterForRemoteNotifications)},
+      {"application:didFailToRegisterForRemoteNotificationsWithError:",
+       objc::imp(didFailToRegisterForRemoteNotifications)},
       {"init", objc::imp(init)},
       {".cxx_destruct", objc::imp(cxxDestruct)},
   };

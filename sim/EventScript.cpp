@@ -1,7 +1,9 @@
 #include "sim/EventScript.h"
 
+#include <limits>
 #include <nlohmann/json.hpp>
 
+#include "sim/Hex.h"
 #include "sim/JsonText.h"
 #include "sim/PlatformJson.h"
 
@@ -85,6 +87,32 @@ Event parseSetWindow(Fields& fields) {
   return SetWindowEvent{window.get<std::string>()};
 }
 
+Event parseRegisterSuccess(Fields& fields) {
+  const json& token = fields.require("token");
+  std::optional<std::vector<uint8_t>> bytes;
+  if (token.is_string()) bytes = bytesFromHex(token.get_ref<const std::string&>());
+  if (!bytes) fields.failType("token", "a hex string of even length");
+  return RegisterSuccessEvent{std::move(*bytes)};
+}
+
+Event parseRegisterFailure(Fields& fields) {
+  RegisterFailureEvent event;
+  event.domain = fields.requireString("domain");
+  const json& code = fields.require("code");
+  if (!code.is_number_integer()) fields.failType("code", "an integer");
+  if (code.is_number_unsigned() &&
+      code.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
+    fields.failType("code", "an integer that fits in 64 bits");
+  }
+  event.code = code.get<int64_t>();
+  // null reads as no message, the way the trace writes an error without one.
+  if (const json* message = fields.find("message"); message != nullptr && !message->is_null()) {
+    if (!message->is_string()) fields.failType("message", "a string");
+    event.message = message->get<std::string>();
+  }
+  return event;
+}
+
 Event parseEvent(const json& object, const std::string& name, std::vector<std::string>& warnings) {
   Fields fields(object, name);
   Event event;
@@ -104,6 +132,10 @@ Event parseEvent(const json& object, const std::string& name, std::vector<std::s
     event = parseSetWindow(fields);
   } else if (name == "read-window") {
     event = ReadWindowEvent{};
+  } else if (name == "register-success") {
+    event = parseRegisterSuccess(fields);
+  } else if (name == "register-failure") {
+    event = parseRegisterFailure(fields);
   } else {
     throw LineError{"unknown event " + jsonQuoted(name)};
   }

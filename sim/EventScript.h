@@ -2,6 +2,7 @@
 // Reading the event script: one JSON object a line. A line is checked whole before anything
 // happens, so a line with a mistake in it has no effect at all.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,7 +28,18 @@ struct SetWindowEvent {
 
 struct ReadWindowEvent {};
 
-using Event = std::variant<LaunchEvent, LifeCycleEvent, SetWindowEvent, ReadWindowEvent>;
+struct RegisterSuccessEvent {
+  std::vector<uint8_t> token;
+};
+
+struct RegisterFailureEvent {
+  std::string domain;
+  int64_t code;
+  std::optional<std::string> message;  // none leaves the error without a description
+};
+
+using Event = std::variant<LaunchEvent, LifeCycleEvent, SetWindowEvent, ReadWindowEvent,
+                           RegisterSuccessEvent, RegisterFailureEvent>;
 
 struct ParsedLine {
   std::optional<Event> event;         // none for a skipped or rejected line

@@ -1,5 +1,7 @@
 #include "sim/Session.h"
 
+#include "platform/foundation/NSData.h"
+#include "platform/foundation/NSError.h"
 #include "sim/NamedWindow.h"
 
 namespace sim {
@@ -31,6 +33,18 @@ objc::SEL selSetWindow() {
   return s;
 }
 
+objc::SEL selDidRegister() {
+  static const objc::SEL s =
+      objc::selector("application:didRegisterForRemoteNotificationsWithDeviceToken:");
+  return s;
+}
+
+objc::SEL selDidFailToRegister() {
+  static const objc::SEL s =
+      objc::selector("application:didFailToRegisterForRemoteNotificationsWithError:");
+  return s;
+}
+
 }  // namespace
 
 Session::Session(TraceWriter& trace, std::FILE* errors, std::span<const char* const> argv,
@@ -42,6 +56,7 @@ Session::Session(TraceWriter& trace, std::FILE* errors, std::span<const char* co
   std::optional<std::string_view> principal;
   if (principalClassName != nullptr) principal = principalClassName->value;
   trace_.start(argv, principal, delegateClassName == nullptr ? "" : delegateClassName->value);
+  notifications_.emplace(trace_);
 
   application_ = UIApplication::make();
   objc::Class* delegateClass = NSClassFromString(delegateClassName);
@@ -93,6 +108,7 @@ int Session::finish() {
   objc::send(application_, selSetDelegate(), nullptr);
   objc::release(std::exchange(delegate_, nullptr));
   objc::release(std::exchange(application_, nullptr));
+  notifications_.reset();
   objc::poolPop(poolBoundary_);
   trace_.end(objc::liveObjectCount() - liveAtStart_);
   return rejected_;
@@ -141,6 +157,32 @@ void Session::run(const ReadWindowEvent&) {
     }
   }
   trace_.window(name);
+}
+
+}  // namespace sim
+
+namespace sim {
+
+void Session::run(const RegisterSuccessEvent& event) {
+  auto token = objc::adoptRef(NSDataFromBytes(event.token));
+  objc::send(delegate_, selDidRegister(), application_, token.get());
+  trace_.callback(selDidRegister()->name, std::nullopt);
+}
+
+void Session::run(const RegisterFailureEvent& event) {
+  auto domain = objc::adoptRef(NSString::make(event.domain));
+  objc::Ref<NSDictionary> userInfo;
+  if (event.message) {
+    auto key = objc::adoptRef(NSString::make(NSLocalizedDescriptionKey));
+    auto message = objc::adoptRef(NSString::make(*event.message));
+    const std::pair<NSString*, objc::id> entries[] = {{key.get(), message.get()}};
+    userInfo = objc::adoptRef(NSDictionary::make(entries));
+  }
+  auto error = objc::adoptRef(NSError::make(domain.get(), event.code, userInfo.get()));
+  notifications_->setPassedError(error.get());
+  objc::send(delegate_, selDidFailToRegister(), application_, error.get());
+  notifications_->setPassedError(nullptr);
+  trace_.callback(selDidFailToRegister()->name, std::nullopt);
 }
 
 }  // namespace sim

@@ -4,6 +4,7 @@
 // event inside its own pending-release pool.
 
 #include <cstdio>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIWindow.h"
 #include "sim/EventScript.h"
+#include "sim/NotificationTrace.h"
 #include "sim/TraceWriter.h"
 
 namespace sim {
@@ -40,6 +42,8 @@ class Session {
   void run(const LifeCycleEvent& event);
   void run(const SetWindowEvent& event);
   void run(const ReadWindowEvent& event);
+  void run(const RegisterSuccessEvent& event);
+  void run(const RegisterFailureEvent& event);
   void reject(std::string_view message);
 
   TraceWriter& trace_;
@@ -49,6 +53,7 @@ class Session {
   UIApplication* application_ = nullptr;
   objc::id delegate_ = nullptr;
   std::unordered_map<std::string, UIWindow*> windows_;  // live device windows, not owned
+  std::optional<NotificationTrace> notifications_;      // for the length of the run
   long lineNumber_ = 0;
   int rejected_ = 0;
   bool finished_ = false;

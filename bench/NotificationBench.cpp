@@ -1,0 +1,99 @@
+// Posting on the default notification center, and the registration-success callback end to end
+// through the runtime. A post with one observer is meant to stay within a few atomic
+// read-modify-write pairs: the lock, the notification's life, the observer's call.
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "app/AppDelegate.h"
+#include "bridge/RegistrationNotifications.h"
+#include "platform/foundation/NSData.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/uikit/UIApplication.h"
+
+namespace {
+
+using objc::id;
+
+void received(id, objc::SEL, id notification) {
+  benchmark::DoNotOptimize(notification);
+}
+
+objc::Class* listenerClass() {
+  static objc::Class* const cls =
+      objc::defineClass(NSObject::classObject(), "BenchListener", sizeof(objc::Object),
+                        {{"received:", objc::imp(received)}});
+  return cls;
+}
+
+// One listener on the default center for the length of a benchmark.
+class Listener {
+ public:
+  explicit Listener(NSString* name) : object_(objc::createInstance(listenerClass())) {
+    objc::send(NSNotificationCenter::defaultCenter(), selAddObserverSelectorNameObject(), object_,
+               objc::selector("received:"), name, nullptr);
+  }
+  ~Listener() {
+    objc::send(NSNotificationCenter::defaultCenter(), selRemoveObserver(), object_);
+    objc::release(object_);
+  }
+
+ private:
+  id object_;
+};
+
+void BM_NotificationAtomicPairBaseline(benchmark::State& state) {
+  std::atomic<uint32_t> count{1};
+  for (auto _ : state) {
+    count.fetch_add(1, std::memory_order_relaxed);
+    count.fetch_sub(1, std::memory_order_acq_rel);
+  }
+  benchmark::DoNotOptimize(count);
+}
+BENCHMARK(BM_NotificationAtomicPairBaseline);
+
+void postLoop(benchmark::State& state, bool withListener) {
+  NSNotificationCenter* center = NSNotificationCenter::defaultCenter();
+  auto name = objc::adoptRef(NSString::make("BenchNotification"));
+  auto object = objc::adoptRef(objc::createInstance(NSObject::classObject()));
+  std::optional<Listener> listener;
+  if (withListener) listener.emplace(name.get());
+  objc::SEL post = selPostNotificationNameObject();
+  for (auto _ : state) objc::send(center, post, name.get(), object.get());
+}
+
+void BM_PostOneObserver(benchmark::State& state) {
+  postLoop(state, true);
+}
+BENCHMARK(BM_PostOneObserver);
+
+void BM_PostNoObserver(benchmark::State& state) {
+  postLoop(state, false);
+}
+BENCHMARK(BM_PostNoObserver);
+
+void BM_RegisterSuccess(benchmark::State& state) {
+  id application = UIApplication::make();
+  id delegate = objc::send<id>(objc::createInstance(AppDelegateClass()), objc::selInit());
+  std::vector<uint8_t> bytes(32);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i);
+  auto token = objc::adoptRef(NSDataFromBytes(bytes));
+  NSString* name = bridge::registrationSuccessNotificationName();
+  {
+    Listener listener(name);
+    objc::SEL sel = objc::selector("application:didRegisterForRemoteNotificationsWithDeviceToken:");
+    for (auto _ : state) objc::send(delegate, sel, application, token.get());
+  }
+  objc::release(name);
+  objc::release(delegate);
+  objc::release(application);
+}
+BENCHMARK(BM_RegisterSuccess);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,230 @@
+// The notification center, data and error stand-ins: delivery by name in the order observers
+// were added, no lock held while observers run, and the conversions the shell relies on.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/foundation/NSData.h"
+#include "platform/foundation/NSError.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "support/NotificationRecorder.h"
+#include "support/Tracked.h"
+
+namespace {
+
+using objc::adoptRef;
+using objc::id;
+using objc::Ref;
+
+NSNotificationCenter* center() {
+  return NSNotificationCenter::defaultCenter();
+}
+
+Ref<NSString> str(std::string_view text) {
+  return adoptRef(NSString::make(text));
+}
+
+void post(NSString* name, id object) {
+  objc::send(center(), selPostNotificationNameObject(), name, object);
+}
+
+std::vector<std::string> namesOf(const test::NotificationRecorder& recorder) {
+  std::vector<std::string> names;
+  for (const test::Delivery& d : recorder.deliveries()) names.push_back(d.name);
+  return names;
+}
+
+TEST(NotificationCenter, DefaultCenterIsOneObjectThatDoesNotCountAsLive) {
+  int64_t live = objc::liveObjectCount();
+  NSNotificationCenter* first = NSNotificationCenter::defaultCenter();
+  EXPECT_EQ(NSNotificationCenter::defaultCenter(), first);
+  EXPECT_EQ(objc::liveObjectCount(), live);
+}
+
+TEST(NotificationCenter, DeliversToObserversOfThatNameAndOfEveryNameInOrderAdded) {
+  int64_t live = objc::liveObjectCount();
+  {
+    std::vector<std::string> order;
+    auto x = str("x");
+    auto object = adoptRef(objc::createInstance(NSObject::classObject()));
+    test::NotificationRecorder forX(str("x").get());  // an equal name, not the same object
+    test::NotificationRecorder forEvery;
+    test::NotificationRecorder forY(str("y").get());
+    test::NotificationRecorder forXAgain(x.get());
+    forX.during = [&](NSNotification&) { order.push_back("forX"); };
+    forEvery.during = [&](NSNotification&) { order.push_back("forEvery"); };
+    forY.during = [&](NSNotification&) { order.push_back("forY"); };
+    forXAgain.during = [&](NSNotification&) { order.push_back("forXAgain"); };
+
+    post(x.get(), object.get());
+    EXPECT_EQ(order, (std::vector<std::string>{"forX", "forEvery", "forXAgain"}));
+    order.clear();
+    post(str("y").get(), nullptr);
+    EXPECT_EQ(order, (std::vector<std::string>{"forEvery", "forY"}));
+    order.clear();
+    post(str("z").get(), nullptr);
+    EXPECT_EQ(order, (std::vector<std::string>{"forEvery"}));
+
+    ASSERT_EQ(forX.deliveries().size(), 1u);
+    EXPECT_EQ(forX.deliveries()[0].name, "x");
+    EXPECT_EQ(forX.deliveries()[0].object, object.get());
+    EXPECT_FALSE(forX.deliveries()[0].hasUserInfo);
+    EXPECT_EQ(forEvery.deliveries()[1].object, nullptr);
+  }
+  EXPECT_EQ(objc::liveObjectCount(), live) << "notifications and stored names are all gone";
+}
+
+TEST(NotificationCenter, SenderFilterAndRemovalOfEveryRegistrationOfAnObserver) {
+  auto name = str("n");
+  auto sender = adoptRef(objc::createInstance(NSObject::classObject()));
+  auto other = adoptRef(objc::createInstance(NSObject::classObject()));
+  test::NotificationRecorder fromSender(name.get(), sender.get());
+  test::NotificationRecorder anyone;
+  // A second registration of the same observer, for every name from that sender.
+  objc::send(center(), selAddObserverSelectorNameObject(), fromSender.observer(),
+             objc::selector("received:"), nullptr, sender.get());
+
+  post(name.get(), other.get());
+  post(name.get(), nullptr);
+  EXPECT_TRUE(fromSender.deliveries().empty());
+  post(name.get(), sender.get());
+  EXPECT_EQ(fromSender.deliveries().size(), 2u) << "once for the name, once for every name";
+
+  objc::send(center(), selRemoveObserver(), fromSender.observer());
+  post(name.get(), sender.get());
+  EXPECT_EQ(fromSender.deliveries().size(), 2u);
+  EXPECT_EQ(anyone.deliveries().size(), 4u) << "removing one observer leaves the others";
+}
+
+TEST(NotificationCenter, KeepsNoReferenceToAnObserverOutsideADelivery) {
+  test::trackLog().clear();
+  objc::Class* cls = test::trackedClass(NSObject::classObject(), "NcTrackedObserver");
+  objc::addMethod(
+      cls, objc::selector("seen:"), +[](id, objc::SEL, id) {});
+  id observer = test::makeTracked(cls, "observer");
+  objc::send(center(), selAddObserverSelectorNameObject(), observer, objc::selector("seen:"),
+             nullptr, nullptr);
+  EXPECT_EQ(test::trackLog(), "");
+  post(str("n").get(), nullptr);
+  EXPECT_EQ(test::trackLog(), "retain(observer) release(observer)") << "held only to deliver";
+  objc::send(center(), selRemoveObserver(), observer);
+  objc::release(observer);
+  EXPECT_EQ(test::trackLog(),
+            "retain(observer) release(observer) release(observer) dealloc(observer)");
+}
+
+TEST(NotificationCenter, ObserversMayPostAddAndRemoveDuringDelivery) {
+  auto outer = str("outer");
+  auto inner = str("inner");
+  test::NotificationRecorder first;
+  test::NotificationRecorder second;
+  std::optional<test::NotificationRecorder> late;
+  // Each of these would deadlock if the lock were held while delivering.
+  first.during = [&](NSNotification& n) {
+    if (n.name->value != "outer") return;
+    post(inner.get(), nullptr);
+    late.emplace();  // added now: misses this post, sees the next
+    objc::send(center(), selRemoveObserver(), second.observer());
+  };
+  post(outer.get(), nullptr);
+  EXPECT_EQ(namesOf(first), (std::vector<std::string>{"outer", "inner"}));
+  // The post had started before the removal; the nested one ran while it was still there.
+  EXPECT_EQ(namesOf(second), (std::vector<std::string>{"inner", "outer"}));
+  EXPECT_TRUE(late->deliveries().empty());
+  post(inner.get(), nullptr);
+  EXPECT_EQ(late->deliveries().size(), 1u);
+  EXPECT_EQ(second.deliveries().size(), 2u);
+}
+
+TEST(NotificationCenter, ManyObserversAreAllCalledInOrder) {
+  std::vector<int> order;
+  std::vector<std::unique_ptr<test::NotificationRecorder>> recorders;
+  for (int i = 0; i < 20; ++i) {
+    recorders.push_back(std::make_unique<test::NotificationRecorder>());
+    recorders.back()->during = [&order, i](NSNotification&) { order.push_back(i); };
+  }
+  post(str("n").get(), nullptr);
+  ASSERT_EQ(order.size(), 20u);
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(order[i], i);
+}
+
+TEST(NotificationCenter, NotificationKeptByAnObserverKeepsItsNameAndObject) {
+  int64_t live = objc::liveObjectCount();
+  Ref<NSNotification> kept;
+  {
+    test::NotificationRecorder recorder;
+    recorder.during = [&](NSNotification& n) { kept = objc::retainRef(&n); };
+    post(str("n").get(), adoptRef(NSDataFromBytes(std::vector<uint8_t>{7})).get());
+  }
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->name->value, "n");
+  EXPECT_EQ(NSDataToBytes(static_cast<NSData*>(kept->object)), std::vector<uint8_t>{7});
+  kept = nullptr;
+  EXPECT_EQ(objc::liveObjectCount(), live);
+}
+
+std::atomic<int> gThreadDeliveries{0};
+
+void countDelivery(id, objc::SEL, id) {
+  gThreadDeliveries.fetch_add(1, std::memory_order_relaxed);
+}
+
+TEST(NotificationCenterThreads, AddRemoveAndPostFromManyThreads) {
+  int64_t live = objc::liveObjectCount();
+  objc::Class* cls =
+      objc::defineClass(NSObject::classObject(), "NcThreadCounter", sizeof(objc::Object),
+                        {{"count:", objc::imp(countDelivery)}});
+  auto name = str("threads");
+  auto steady = adoptRef(objc::createInstance(cls));
+  objc::send(center(), selAddObserverSelectorNameObject(), steady.get(), objc::selector("count:"),
+             name.get(), nullptr);
+  gThreadDeliveries = 0;
+  constexpr int kPosts = 2000;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < kPosts; ++i) {
+        post(name.get(), nullptr);
+        // A listener of its own comes and goes while the others post: a post that picked it up
+        // must still find it alive.
+        id passer = objc::createInstance(cls);
+        objc::send(center(), selAddObserverSelectorNameObject(), passer, objc::selector("count:"),
+                   name.get(), nullptr);
+        objc::send(center(), selRemoveObserver(), passer);
+        objc::release(passer);
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  objc::send(center(), selRemoveObserver(), steady.get());
+  steady = nullptr;
+  name = nullptr;
+  // Every post reached the steady listener; a passer may have seen some of the others' posts.
+  EXPECT_GE(gThreadDeliveries.load(), 4 * kPosts);
+  EXPECT_EQ(objc::liveObjectCount(), live);
+}
+
+TEST(NSData, BytesConvertToAValueAndBackUnchanged) {
+  std::vector<uint8_t> large(1000);
+  for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<uint8_t>(i * 7);
+  const std::vector<std::vector<uint8_t>> cases = {{}, {0}, {0xff, 0x00, 0x80}, large};
+  for (const auto& bytes : cases) {
+    auto data = adoptRef(NSDataFromBytes(bytes));
+    EXPECT_EQ(NSDataToBytes(data.get()), bytes);
+  }
+  EXPECT_TRUE(NSDataToBytes(nullptr).empty());
+}
+
+TEST(NSError, ConvertsToItselfWithAReferenceForTheCaller) {
+  auto error = adoptRef(NSError::make(str("d").get(), 3, nullptr));
+  id object = NSErrorToObject(error.get());
+  EXPECT_EQ(object, error.get());
+  EXPECT_EQ(objc::retainCount(error.get()), 2u);
+  objc::release(object);
+}
+
+}  // namespace
