@@ -62,7 +62,10 @@ TEST(AppDelegateClass, OwnTableHoldsExactlyItsSelectorsInOrder) {
                 "window", "setWindow:", "application:didFinishLaunchingWithOptions:",
                 "applicationWillResignActive:", "applicationDidEnterBackground:",
                 "applicationWillEnterForeground:", "applicationDidBecomeActive:",
-                "applicationWillTerminate:", "init", ".cxx_destruct"}));
+                "applicationWillTerminate:",
+                "application:didRegisterForRemoteNotificationsWithDeviceToken:",
+                "application:didFailToRegisterForRemoteNotificationsWithError:", "init",
+                ".cxx_destruct"}));
   EXPECT_TRUE(objc::classMethodList(cls).empty());
   EXPECT_EQ(cls->superclass, UIResponder::classObject());
   ASSERT_EQ(cls->protocols.size(), 1u);
