@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/AppDelegate.h"
+#include "bench/BenchRatios.h"
 #include "bridge/RegistrationNotifications.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -46,15 +47,7 @@ class Listener {
   id object_;
 };
 
-void BM_NotificationAtomicPairBaseline(benchmark::State& state) {
-  std::atomic<uint32_t> count{1};
-  for (auto _ : state) {
-    count.fetch_add(1, std::memory_order_relaxed);
-    count.fetch_sub(1, std::memory_order_acq_rel);
-  }
-  benchmark::DoNotOptimize(count);
-}
-BENCHMARK(BM_NotificationAtomicPairBaseline);
+BENCHMARK(bench::atomicPair)->Name("BM_AtomicPair");
 
 void postLoop(benchmark::State& state, bool withListener) {
   NSNotificationCenter* center = NSNotificationCenter::defaultCenter();
@@ -96,4 +89,6 @@ BENCHMARK(BM_RegisterSuccess);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return bench::runWithRatios(argc, argv, {{"BM_PostOneObserver", "BM_AtomicPair", 5.0}});
+}
