@@ -36,8 +36,11 @@ bool inChain(const Class* cls, const Class* ancestor) {
 }
 
 // Called with the table locked after `cls` changed its own implementation of `sel`.
-void methodsChanged(Class* cls, SEL sel) {
-  bool rr = sel == selRetain() || sel == selRelease();
+void methodsChanged(Class* cls, SEL sel, IMP imp) {
+  // The root implementations are what the inline fast path does anyway; only an override
+  // sends retain and release as messages.
+  bool rr = (sel == selRetain() && imp != objc::imp(rootRetain)) ||
+            (sel == selRelease() && imp != objc::imp(rootRelease));
   for (Class* c : table().all) {
     if (!inChain(c, cls)) continue;
     c->cache[sel->index].store(nullptr, std::memory_order_release);
@@ -97,7 +100,7 @@ bool addMethod(Class* cls, SEL sel, IMP imp) {
     if (m.sel == sel) return false;
   }
   cls->methods.push_back(Method{sel, imp});
-  methodsChanged(cls, sel);
+  methodsChanged(cls, sel, imp);
   return true;
 }
 
@@ -112,7 +115,7 @@ IMP replaceMethod(Class* cls, SEL sel, IMP imp) {
     }
   }
   if (!found) cls->methods.push_back(Method{sel, imp});
-  methodsChanged(cls, sel);
+  methodsChanged(cls, sel, imp);
   return old;
 }
 

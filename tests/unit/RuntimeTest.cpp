@@ -195,3 +195,13 @@ TEST(Threads, CountsStayExactAcrossThreads) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReferenceCounts, OrdinaryObjectsTakeTheFastPath) {
+  EXPECT_FALSE(NSObject::classObject()->customRR.load());
+  objc::Class* tracked = test::trackedClass(NSObject::classObject(), "RtTracked");
+  EXPECT_TRUE(tracked->customRR.load());
+}
+
+}  // namespace
