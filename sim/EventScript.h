@@ -27,7 +27,30 @@ struct SetWindowEvent {
 
 struct ReadWindowEvent {};
 
-using Event = std::variant<LaunchEvent, LifeCycleEvent, SetWindowEvent, ReadWindowEvent>;
+// How the scripted application-delegate proxy behaves for one event.
+struct ProxyScript {
+  bool answer = true;
+  // The calls of the wrapped restoration handler, in order: none for a call with no list, or the
+  // names of the new restorable objects in the list.
+  std::vector<std::optional<std::vector<std::string>>> restore;
+  // Keep the handler and call it after the callback has returned, rather than during it.
+  bool after = false;
+};
+
+struct OpenURLEvent {
+  std::string url;
+  objc::Ref<NSDictionary> options;  // never none: {} when the script gives none
+  ProxyScript proxy;
+};
+
+struct ContinueActivityEvent {
+  std::string type;
+  std::optional<std::string> webpageURL;
+  ProxyScript proxy;
+};
+
+using Event = std::variant<LaunchEvent, LifeCycleEvent, SetWindowEvent, ReadWindowEvent,
+                           OpenURLEvent, ContinueActivityEvent>;
 
 struct ParsedLine {
   std::optional<Event> event;         // none for a skipped or rejected line

@@ -13,13 +13,15 @@
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIWindow.h"
 #include "sim/EventScript.h"
+#include "sim/ScriptedProxy.h"
 #include "sim/TraceWriter.h"
 
 namespace sim {
 
 class Session {
  public:
-  // Writes the start line, then makes the application object and the delegate.
+  // Writes the start line, then makes the application object and the delegate, and installs
+  // the scripted proxy as the bridge's shared instance until the session finishes.
   Session(TraceWriter& trace, std::FILE* errors, std::span<const char* const> argv,
           NSString* principalClassName, NSString* delegateClassName);
   ~Session();
@@ -27,7 +29,8 @@ class Session {
   Session& operator=(const Session&) = delete;
 
   void feedLine(std::string_view line);
-  // Releases the delegate and the application object, drains, writes the end line.
+  // Releases the delegate and the application object, puts the bridge's default proxy back,
+  // drains, writes the end line.
   // Answers how many lines were rejected.
   int finish();
 
@@ -40,6 +43,8 @@ class Session {
   void run(const LifeCycleEvent& event);
   void run(const SetWindowEvent& event);
   void run(const ReadWindowEvent& event);
+  void run(const OpenURLEvent& event);
+  void run(const ContinueActivityEvent& event);
   void reject(std::string_view message);
 
   TraceWriter& trace_;
@@ -48,6 +53,7 @@ class Session {
   int64_t liveAtStart_;
   UIApplication* application_ = nullptr;
   objc::id delegate_ = nullptr;
+  ScriptedProxy* proxy_ = nullptr;
   std::unordered_map<std::string, UIWindow*> windows_;  // live device windows, not owned
   long lineNumber_ = 0;
   int rejected_ = 0;
