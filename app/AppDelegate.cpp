@@ -49,8 +49,9 @@ void willEnterForeground(id, SEL, id) {}
 void didBecomeActive(id, SEL, id) {}
 void willTerminate(id, SEL, id) {}
 
-// The steps run in a fixed order, each reference released at its own step, so the proxy is
-// fetched anew for every call and nothing of the call outlives it.
+// The steps run in a fixed order, each reference released at its own step (the converted
+// values sit in optionals so that they too go at theirs); the proxy is fetched anew for every
+// call and nothing of the call outlives it.
 bool openURL(id, SEL, id app, id url, id options) {
   std::optional<URL> urlValue = URLFromNSURL(static_cast<NSURL*>(url));
   std::optional<OpenURLOptions> openOptions =
