@@ -1,18 +1,25 @@
 // AppDelegate: a UIResponder adopting UIApplicationDelegate, whose one field is the window.
 // Launch answers true and the life-cycle callbacks do nothing; the window is stored for
-// plugins that read it through the application's delegate. Registration outcomes are posted on
-// the default notification center for the bridge's push-notification plugin.
+// plugins that read it through the application's delegate. Opened URLs and continued user
+// activities go to the bridge's application-delegate proxy, whose answer goes back unchanged;
+// registration outcomes are posted on the default notification center for the bridge's
+// push-notification plugin.
 
 #include "app/AppDelegate.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "bridge/ApplicationDelegateProxy.h"
 #include "bridge/RegistrationNotifications.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/NSURL.h"
+#include "platform/uikit/UIApplicationOpenURLOptions.h"
 #include "platform/uikit/UIResponder.h"
+#include "platform/uikit/UIUserActivityRestoring.h"
 #include "platform/uikit/UIWindow.h"
 
 namespace {
@@ -53,6 +60,69 @@ void didEnterBackground(id, SEL, id) {}
 void willEnterForeground(id, SEL, id) {}
 void didBecomeActive(id, SEL, id) {}
 void willTerminate(id, SEL, id) {}
+
+// The steps run in a fixed order, each reference released at its own step (the converted
+// values sit in optionals so that they too go at theirs); the proxy is fetched anew for every
+// call and nothing of the call outlives it.
+bool openURL(id, SEL, id app, id url, id options) {
+  std::optional<URL> urlValue = URLFromNSURL(static_cast<NSURL*>(url));
+  std::optional<OpenURLOptions> openOptions =
+      OpenURLOptionsFromNSDictionary(static_cast<NSDictionary*>(options));
+  id application = objc::retain(app);
+  bridge::ApplicationDelegateProxy* proxy = bridge::ApplicationDelegateProxy::shared();
+  bool handled = proxy->openURL(application, *urlValue, *openOptions);
+  objc::release(application);
+  openOptions.reset();
+  objc::release(proxy);
+  urlValue.reset();
+  return handled;
+}
+
+// The wrapped restoration handler: the context of the callable handed to the proxy. Its one
+// field is the shell's own copy of the platform's handler, which it keeps for as long as any
+// holder keeps the callable, also after the platform's callback has returned.
+struct WrappedRestorationHandler : bridge::RestorationHandler::Context {
+  explicit WrappedRestorationHandler(RestorationHandlerBlock* handler)
+      : Context(destroyWrapper), heldHandler(handler) {}
+
+  static void destroyWrapper(Context* context) {
+    auto* wrapper = static_cast<WrappedRestorationHandler*>(context);
+    Block_release(wrapper->heldHandler);
+    delete wrapper;
+  }
+
+  RestorationHandlerBlock* const heldHandler;
+};
+
+// The proxy's form of the call (an optional list) made into the platform's (an optional array).
+void callRestorationHandler(const RestorableObjects* objects, RestorationHandlerBlock* handler) {
+  NSArray* array = nullptr;
+  if (objects != nullptr) array = NSArrayFromRestorableObjects(*objects);
+  (*handler)(array);
+  objc::release(array);
+}
+
+void wrapperEntry(const bridge::RestorationHandler::Context* context,
+                  const RestorableObjects* objects) {
+  callRestorationHandler(objects,
+                         static_cast<const WrappedRestorationHandler*>(context)->heldHandler);
+}
+
+bool continueUserActivity(id, SEL, id app, id userActivity, id restorationHandler) {
+  RestorationHandlerBlock* handlerCopy =
+      Block_copy(static_cast<RestorationHandlerBlock*>(restorationHandler));
+  std::optional<bridge::RestorationHandler> wrapped(std::in_place, wrapperEntry,
+                                                    new WrappedRestorationHandler(handlerCopy));
+  id application = objc::retain(app);
+  id activity = objc::retain(userActivity);
+  bridge::ApplicationDelegateProxy* proxy = bridge::ApplicationDelegateProxy::shared();
+  bool handled = proxy->continueUserActivity(application, activity, *wrapped);
+  objc::release(application);
+  objc::release(activity);
+  wrapped.reset();
+  objc::release(proxy);
+  return handled;
+}
 
 // Both callbacks run fixed steps in a fixed order, releases included; each step is numbered.
 // Nothing is kept from one call to the next: the center and the name are fetched for each post.
@@ -122,6 +192,8 @@ objc::Class* makeClass() {
       {"applicationWillEnterForeground:", objc::imp(willEnterForeground)},
       {"applicationDidBecomeActive:", objc::imp(didBecomeActive)},
       {"applicationWillTerminate:", objc::imp(willTerminate)},
+      {"application:openURL:options:", objc::imp(openURL)},
+      {"application:continueUserActivity:restorationHandler:", objc::imp(continueUserActivity)},
       {"application:didRegisterForRemoteNotificationsWithDeviceToken:",
        objc::imp(didRegisterForRemoteNotifications)},
       {"application:didFailToRegisterForRemoteNotificationsWithError:",

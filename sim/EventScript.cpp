@@ -20,7 +20,11 @@ struct LineError {
 // reported as ignored.
 class Fields {
  public:
-  Fields(const json& object, std::string_view event) : object_(object), event_(event) {}
+  // `prefix` names the object that holds these fields within the event ("proxy.").
+  Fields(const json& object, std::string_view event, std::string prefix = "")
+      : object_(object), event_(event), prefix_(std::move(prefix)) {}
+
+  std::string_view event() const { return event_; }
 
   const json* find(std::string_view key) {
     auto it = object_.find(key);
@@ -31,7 +35,7 @@ class Fields {
 
   const json& require(std::string_view key) {
     const json* value = find(key);
-    if (value == nullptr) fail("missing " + jsonQuoted(key));
+    if (value == nullptr) fail("missing " + quotedName(key));
     return *value;
   }
 
@@ -45,14 +49,14 @@ class Fields {
     throw LineError{std::string(event_) + ": " + what};
   }
   [[noreturn]] void failType(std::string_view key, std::string_view type) const {
-    fail(jsonQuoted(key) + " must be " + std::string(type));
+    fail(quotedName(key) + " must be " + std::string(type));
   }
 
   void reportUnused(std::vector<std::string>& warnings) const {
     for (const auto& [key, value] : object_.items()) {
-      if (key == "event") continue;
+      if (prefix_.empty() && key == "event") continue;
       if (std::find(used_.begin(), used_.end(), key) == used_.end()) {
-        warnings.push_back(std::string(event_) + ": unknown field " + jsonQuoted(key) + " ignored");
+        warnings.push_back(std::string(event_) + ": unknown field " + quotedName(key) + " ignored");
       }
     }
   }
@@ -61,14 +65,19 @@ class Fields {
   objc::Ref<NSDictionary> optionsDictionary(const json& value, std::string_view key) const {
     if (!value.is_object()) failType(key, "an object");
     if (jsonDepth(value) > kMaxJsonDepth) {
-      fail(jsonQuoted(key) + " nests deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+      fail(quotedName(key) + " nests deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     }
     return objc::adoptRef(static_cast<NSDictionary*>(platformObjectFromJson(value)));
   }
 
  private:
+  std::string quotedName(std::string_view key) const {
+    return jsonQuoted(prefix_ + std::string(key));
+  }
+
   const json& object_;
   std::string_view event_;
+  std::string prefix_;
   std::vector<std::string> used_;
 };
 
@@ -85,6 +94,69 @@ Event parseSetWindow(Fields& fields) {
   if (window.is_null()) return SetWindowEvent{};
   if (!window.is_string()) fields.failType("window", "a string or null");
   return SetWindowEvent{window.get<std::string>()};
+}
+
+// The `proxy` field of an event that reaches the application-delegate proxy. Only a continued
+// activity hands the proxy a restoration handler, so only it reads `restore` and `when`.
+ProxyScript parseProxy(Fields& fields, bool continuesActivity, std::vector<std::string>& warnings) {
+  ProxyScript script;
+  const json* value = fields.find("proxy");
+  if (value == nullptr) return script;
+  if (!value->is_object()) fields.failType("proxy", "an object");
+  Fields proxy(*value, fields.event(), "proxy.");
+  if (const json* answer = proxy.find("answer"); answer != nullptr) {
+    if (!answer->is_boolean()) proxy.failType("answer", "a Boolean");
+    script.answer = answer->get<bool>();
+  }
+  if (continuesActivity) {
+    if (const json* restore = proxy.find("restore"); restore != nullptr) {
+      auto badRestore = [&] { proxy.failType("restore", "an array of null or arrays of strings"); };
+      if (!restore->is_array()) badRestore();
+      for (const json& call : *restore) {
+        if (call.is_null()) {
+          script.restore.emplace_back();
+          continue;
+        }
+        if (!call.is_array()) badRestore();
+        std::vector<std::string>& names = script.restore.emplace_back(std::in_place).value();
+        for (const json& name : call) {
+          if (!name.is_string()) badRestore();
+          names.push_back(name.get<std::string>());
+        }
+      }
+    }
+    if (const json* when = proxy.find("when"); when != nullptr) {
+      if (!when->is_string() || (*when != "during" && *when != "after")) {
+        proxy.failType("when", "\"during\" or \"after\"");
+      }
+      script.after = *when == "after";
+    }
+  }
+  proxy.reportUnused(warnings);
+  return script;
+}
+
+Event parseOpenURL(Fields& fields, std::vector<std::string>& warnings) {
+  OpenURLEvent event;
+  event.url = fields.requireString("url");
+  if (const json* options = fields.find("options"); options != nullptr) {
+    event.options = fields.optionsDictionary(*options, "options");
+  } else {
+    event.options = objc::adoptRef(NSDictionary::make({}));
+  }
+  event.proxy = parseProxy(fields, false, warnings);
+  return event;
+}
+
+Event parseContinueActivity(Fields& fields, std::vector<std::string>& warnings) {
+  ContinueActivityEvent event;
+  event.type = fields.requireString("type");
+  if (const json* url = fields.find("webpage-url"); url != nullptr && !url->is_null()) {
+    if (!url->is_string()) fields.failType("webpage-url", "a string or null");
+    event.webpageURL = url->get<std::string>();
+  }
+  event.proxy = parseProxy(fields, true, warnings);
+  return event;
 }
 
 Event parseRegisterSuccess(Fields& fields) {
@@ -132,6 +204,10 @@ Event parseEvent(const json& object, const std::string& name, std::vector<std::s
     event = parseSetWindow(fields);
   } else if (name == "read-window") {
     event = ReadWindowEvent{};
+  } else if (name == "open-url") {
+    event = parseOpenURL(fields, warnings);
+  } else if (name == "continue-activity") {
+    event = parseContinueActivity(fields, warnings);
   } else if (name == "register-success") {
     event = parseRegisterSuccess(fields);
   } else if (name == "register-failure") {

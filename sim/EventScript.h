@@ -28,6 +28,28 @@ struct SetWindowEvent {
 
 struct ReadWindowEvent {};
 
+// How the scripted application-delegate proxy behaves for one event.
+struct ProxyScript {
+  bool answer = true;
+  // The calls of the wrapped restoration handler, in order: none for a call with no list, or the
+  // names of the new restorable objects in the list.
+  std::vector<std::optional<std::vector<std::string>>> restore;
+  // Keep the handler and call it after the callback has returned, rather than during it.
+  bool after = false;
+};
+
+struct OpenURLEvent {
+  std::string url;
+  objc::Ref<NSDictionary> options;  // never none: {} when the script gives none
+  ProxyScript proxy;
+};
+
+struct ContinueActivityEvent {
+  std::string type;
+  std::optional<std::string> webpageURL;
+  ProxyScript proxy;
+};
+
 struct RegisterSuccessEvent {
   std::vector<uint8_t> token;
 };
@@ -38,8 +60,9 @@ struct RegisterFailureEvent {
   std::optional<std::string> message;  // none leaves the error without a description
 };
 
-using Event = std::variant<LaunchEvent, LifeCycleEvent, SetWindowEvent, ReadWindowEvent,
-                           RegisterSuccessEvent, RegisterFailureEvent>;
+using Event =
+    std::variant<LaunchEvent, LifeCycleEvent, SetWindowEvent, ReadWindowEvent, OpenURLEvent,
+                 ContinueActivityEvent, RegisterSuccessEvent, RegisterFailureEvent>;
 
 struct ParsedLine {
   std::optional<Event> event;         // none for a skipped or rejected line

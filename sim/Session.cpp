@@ -2,6 +2,8 @@
 
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSError.h"
+#include "platform/foundation/NSUserActivity.h"
+#include "sim/DeviceRestorationHandler.h"
 #include "sim/NamedWindow.h"
 
 namespace sim {
@@ -21,6 +23,16 @@ objc::SEL lifeCycleSelector(LifeCycle which) {
       objc::selector("applicationWillTerminate:"),
   };
   return selectors[static_cast<int>(which)];
+}
+
+objc::SEL selOpenURL() {
+  static const objc::SEL s = objc::selector("application:openURL:options:");
+  return s;
+}
+
+objc::SEL selContinueUserActivity() {
+  static const objc::SEL s = objc::selector("application:continueUserActivity:restorationHandler:");
+  return s;
 }
 
 objc::SEL selWindow() {
@@ -66,6 +78,8 @@ Session::Session(TraceWriter& trace, std::FILE* errors, std::span<const char* co
   }
   delegate_ = objc::send<objc::id>(objc::createInstance(delegateClass), objc::selInit());
   objc::send(application_, selSetDelegate(), delegate_);
+  proxy_ = ScriptedProxy::make(trace_);
+  bridge::ApplicationDelegateProxy::setShared(proxy_);
   trace_.eventDone();
 }
 
@@ -108,6 +122,8 @@ int Session::finish() {
   objc::send(application_, selSetDelegate(), nullptr);
   objc::release(std::exchange(delegate_, nullptr));
   objc::release(std::exchange(application_, nullptr));
+  bridge::ApplicationDelegateProxy::setShared(nullptr);
+  objc::release(std::exchange(proxy_, nullptr));
   notifications_.reset();
   objc::poolPop(poolBoundary_);
   trace_.end(objc::liveObjectCount() - liveAtStart_);
@@ -157,6 +173,29 @@ void Session::run(const ReadWindowEvent&) {
     }
   }
   trace_.window(name);
+}
+
+void Session::run(const OpenURLEvent& event) {
+  auto url = objc::adoptRef(NSURL::make(event.url));
+  proxy_->script = event.proxy;
+  bool result =
+      objc::send<bool>(delegate_, selOpenURL(), application_, url.get(), event.options.get());
+  trace_.callback(selOpenURL()->name, result);
+}
+
+// The device lets go of the handler right after the callback line; with `after`, the proxy's
+// calls and its release follow before the next event.
+void Session::run(const ContinueActivityEvent& event) {
+  objc::Ref<NSURL> webpageURL;
+  if (event.webpageURL) webpageURL = objc::adoptRef(NSURL::make(*event.webpageURL));
+  auto activity = objc::adoptRef(NSUserActivity::make(event.type, webpageURL.get()));
+  RestorationHandlerBlock* handler = makeDeviceRestorationHandler(trace_);
+  proxy_->script = event.proxy;
+  bool result = objc::send<bool>(delegate_, selContinueUserActivity(), application_, activity.get(),
+                                 static_cast<NSBlock*>(handler));
+  trace_.callback(selContinueUserActivity()->name, result);
+  Block_release(handler);
+  proxy_->finishEvent();
 }
 
 }  // namespace sim

@@ -15,13 +15,15 @@
 #include "platform/uikit/UIWindow.h"
 #include "sim/EventScript.h"
 #include "sim/NotificationTrace.h"
+#include "sim/ScriptedProxy.h"
 #include "sim/TraceWriter.h"
 
 namespace sim {
 
 class Session {
  public:
-  // Writes the start line, then makes the application object and the delegate.
+  // Writes the start line, then makes the application object and the delegate, and installs
+  // the scripted proxy as the bridge's shared instance until the session finishes.
   Session(TraceWriter& trace, std::FILE* errors, std::span<const char* const> argv,
           NSString* principalClassName, NSString* delegateClassName);
   ~Session();
@@ -29,7 +31,8 @@ class Session {
   Session& operator=(const Session&) = delete;
 
   void feedLine(std::string_view line);
-  // Releases the delegate and the application object, drains, writes the end line.
+  // Releases the delegate and the application object, puts the bridge's default proxy back,
+  // drains, writes the end line.
   // Answers how many lines were rejected.
   int finish();
 
@@ -42,6 +45,8 @@ class Session {
   void run(const LifeCycleEvent& event);
   void run(const SetWindowEvent& event);
   void run(const ReadWindowEvent& event);
+  void run(const OpenURLEvent& event);
+  void run(const ContinueActivityEvent& event);
   void run(const RegisterSuccessEvent& event);
   void run(const RegisterFailureEvent& event);
   void reject(std::string_view message);
@@ -52,6 +57,7 @@ class Session {
   int64_t liveAtStart_;
   UIApplication* application_ = nullptr;
   objc::id delegate_ = nullptr;
+  ScriptedProxy* proxy_ = nullptr;
   std::unordered_map<std::string, UIWindow*> windows_;  // live device windows, not owned
   std::optional<NotificationTrace> notifications_;      // for the length of the run
   long lineNumber_ = 0;

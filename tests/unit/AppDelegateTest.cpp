@@ -62,7 +62,8 @@ TEST(AppDelegateClass, OwnTableHoldsExactlyItsSelectorsInOrder) {
                 "window", "setWindow:", "application:didFinishLaunchingWithOptions:",
                 "applicationWillResignActive:", "applicationDidEnterBackground:",
                 "applicationWillEnterForeground:", "applicationDidBecomeActive:",
-                "applicationWillTerminate:",
+                "applicationWillTerminate:", "application:openURL:options:",
+                "application:continueUserActivity:restorationHandler:",
                 "application:didRegisterForRemoteNotificationsWithDeviceToken:",
                 "application:didFailToRegisterForRemoteNotificationsWithError:", "init",
                 ".cxx_destruct"}));

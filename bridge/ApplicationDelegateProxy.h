@@ -1,0 +1,39 @@
+#pragma once
+// The hybrid-app bridge's application-delegate proxy: the shared instance to which the
+// application shell hands opened URLs and continued user activities. Its two operations are
+// runtime methods taking plain values; each answers a Boolean and borrows its arguments for the
+// length of the call, so a proxy that keeps anything takes its own reference or copy. The
+// default instance answers false to both; a subclass overrides them, and the device and tests
+// install their own instance as the shared one.
+
+#include "bridge/RestorationHandler.h"
+#include "platform/foundation/NSURL.h"
+#include "platform/uikit/UIApplicationOpenURLOptions.h"
+
+namespace bridge {
+
+struct ApplicationDelegateProxy : NSObject {
+  // Implementations are `bool (id self, SEL, id application, const URL&, const OpenURLOptions&)`
+  // and `bool (id self, SEL, id application, id userActivity, const RestorationHandler&)`.
+  static objc::SEL selOpenURL();
+  static objc::SEL selContinueUserActivity();
+
+  static objc::Class* classObject();
+
+  // The current shared instance, never none, with a reference the caller releases.
+  static ApplicationDelegateProxy* shared();
+  // Makes `proxy` the shared instance, taking a reference of its own; none puts the default back.
+  static void setShared(ApplicationDelegateProxy* proxy);
+
+  bool openURL(objc::id application, const URL& url, const OpenURLOptions& options) {
+    return objc::sendAs<bool, objc::id, const URL&, const OpenURLOptions&>(
+        this, selOpenURL(), application, url, options);
+  }
+  bool continueUserActivity(objc::id application, objc::id userActivity,
+                            const RestorationHandler& restorationHandler) {
+    return objc::sendAs<bool, objc::id, objc::id, const RestorationHandler&>(
+        this, selContinueUserActivity(), application, userActivity, restorationHandler);
+  }
+};
+
+}  // namespace bridge
