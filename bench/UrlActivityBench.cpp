@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/AppDelegate.h"
+#include "bench/BenchRatios.h"
 #include "bridge/ApplicationDelegateProxy.h"
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSNumber.h"
@@ -121,4 +122,6 @@ BENCHMARK(BM_ContinueActivity);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return bench::runWithRatios(argc, argv, {{"BM_OpenURL", "BM_OpenURLConversions", 1.3}});
+}
