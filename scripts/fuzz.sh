@@ -2,7 +2,8 @@
 # Builds the libFuzzer target with clang and runs it on the event reader and the whole device.
 #   scripts/fuzz.sh [seconds]     default 60; e.g. scripts/fuzz.sh 3600 for a long run
 # Seeds: the example scripts and the end-to-end scripts. Inputs that once found a fault live in
-# fuzz/regressions/ and are replayed first. New corpus entries go to build-fuzz/corpus/.
+# fuzz/regressions/ and are replayed first. New corpus entries go to build-fuzz/corpus/, and an
+# input that fails is written to build-fuzz/crash-* (keep it in fuzz/regressions/ once fixed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
@@ -21,4 +22,5 @@ corpus=build-fuzz/corpus
 mkdir -p "$corpus"
 cp examples/*.jsonl tests/e2e/*.jsonl "$corpus"/
 "$fuzzer" -max_total_time="$seconds" -max_len=8192 -dict=fuzz/script.dict -print_final_stats=1 \
+  -artifact_prefix=build-fuzz/ \
   "$corpus"

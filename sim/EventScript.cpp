@@ -219,16 +219,14 @@ Event parseEvent(const json& object, const std::string& name, std::vector<std::s
   return event;
 }
 
-// nlohmann's message counts lines and columns within the one line it was given; keep the
-// column and the reason.
-std::string describeParseError(const json::parse_error& error) {
+// nlohmann's messages start with an exception tag, and a parse error counts lines and columns
+// within the one line it was given; keep the column and the reason.
+std::string describeJsonError(const json::exception& error) {
   std::string what = error.what();
   std::string_view text = what;
-  if (auto at = text.find("column "); at != std::string_view::npos) {
-    text.remove_prefix(at);
-  } else if (auto colon = text.find("] "); colon != std::string_view::npos) {
-    text.remove_prefix(colon + 2);
-  }
+  if (auto tag = text.find("] "); tag != std::string_view::npos) text.remove_prefix(tag + 2);
+  if (dynamic_cast<const json::parse_error*>(&error) == nullptr) return std::string(text);
+  if (auto at = text.find("column "); at != std::string_view::npos) text.remove_prefix(at);
   return "not JSON: " + std::string(text);
 }
 
@@ -245,8 +243,8 @@ ParsedLine parseLine(std::string_view line) {
     if (event == object.end()) throw LineError{"missing \"event\""};
     if (!event->is_string()) throw LineError{"\"event\" must be a string"};
     parsed.event = parseEvent(object, event->get<std::string>(), parsed.warnings);
-  } catch (const json::parse_error& error) {
-    parsed.error = describeParseError(error);
+  } catch (const json::exception& error) {  // not JSON, or a number too large to read
+    parsed.error = describeJsonError(error);
   } catch (const LineError& error) {
     parsed.error = error.message;
     parsed.warnings.clear();
