@@ -33,7 +33,7 @@ ApplicationDelegateProxy* defaultProxy() {
 
 SharedSlot& slot() {
   // The slot holds a reference of its own, as it does to any instance installed later.
-  static SharedSlot* const s = new SharedSlot{{}, objc::retain(defaultProxy())};
+  static auto* const s = new SharedSlot{{}, objc::retain(defaultProxy())};
   return *s;
 }
 

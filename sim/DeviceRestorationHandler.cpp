@@ -17,7 +17,7 @@ class Body {
   Body& operator=(Body&&) = delete;
   ~Body() {
     if (trace_ == nullptr) return;
-    trace_->beginLine("dealloc") += ",\"class\":\"restoration-handler\"";
+    trace_->beginLine("dealloc") += R"(,"class":"restoration-handler")";
     trace_->endLine();
   }
 

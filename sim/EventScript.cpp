@@ -127,7 +127,7 @@ ProxyScript parseProxy(Fields& fields, bool continuesActivity, std::vector<std::
     }
     if (const json* when = proxy.find("when"); when != nullptr) {
       if (!when->is_string() || (*when != "during" && *when != "after")) {
-        proxy.failType("when", "\"during\" or \"after\"");
+        proxy.failType("when", R"("during" or "after")");
       }
       script.after = *when == "after";
     }

@@ -40,7 +40,7 @@ bool isKindOf(objc::id object, objc::Class* cls) {
 }
 
 void appendError(std::string& line, const NSError& error, bool sameObject) {
-  line += "{\"error\":{\"domain\":";
+  line += R"({"error":{"domain":)";
   appendJsonString(line, error.domain == nullptr ? "" : error.domain->value);
   line += ",\"code\":";
   appendJsonInt(line, error.code);
@@ -85,7 +85,7 @@ void NotificationTrace::posted(const NSNotification& notification) {
   if (object == nullptr) {
     line += "null";
   } else if (isKindOf(object, NSData::classObject())) {
-    line += "{\"data\":\"";
+    line += R"({"data":")";
     appendHex(line, static_cast<NSData*>(object)->bytes);
     line += "\"}";
   } else if (isKindOf(object, NSError::classObject())) {

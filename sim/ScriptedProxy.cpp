@@ -20,7 +20,7 @@ bool traceOpenURL(objc::id self, objc::SEL, objc::id, const URL& url,
                   const OpenURLOptions& options) {
   ScriptedProxy* proxy = self_(self);
   std::string& line = proxy->trace->beginLine("proxy");
-  line += ",\"operation\":\"open-url\",\"url\":";
+  line += R"(,"operation":"open-url","url":)";
   appendJsonString(line, url.absoluteString);
   // Keys sorted, as appendPlatformObjectJson writes a dictionary.
   std::vector<const OpenURLOptions::value_type*> sorted;
@@ -47,7 +47,7 @@ bool traceContinueActivity(objc::id self, objc::SEL, objc::id, objc::id userActi
   ScriptedProxy* proxy = self_(self);
   auto* activity = static_cast<NSUserActivity*>(userActivity);
   std::string& line = proxy->trace->beginLine("proxy");
-  line += ",\"operation\":\"continue-activity\",\"type\":";
+  line += R"(,"operation":"continue-activity","type":)";
   appendJsonString(line, activity->activityType->value);
   line += ",\"webpage-url\":";
   if (activity->webpageURL != nullptr) {
@@ -59,8 +59,9 @@ bool traceContinueActivity(objc::id self, objc::SEL, objc::id, objc::id userActi
   if (proxy->script.after) {
     proxy->keptHandler = restorationHandler;
   } else {
-    for (const auto& names : proxy->script.restore)
+    for (const auto& names : proxy->script.restore) {
       ScriptedProxy::restore(restorationHandler, names);
+    }
   }
   return proxy->script.answer;
 }
@@ -101,8 +102,9 @@ void ScriptedProxy::restore(const bridge::RestorationHandler& handler,
   }
   RestorableObjects objects;
   objects.reserve(names->size());
-  for (const std::string& name : *names)
+  for (const std::string& name : *names) {
     objects.push_back(objc::adoptRef<objc::Object>(NamedRestorable::make(name)));
+  }
   handler(&objects);
 }
 

@@ -3,7 +3,8 @@
 NSArray* NSArrayFromRestorableObjects(const RestorableObjects& objects) {
   auto* array = objc::create<NSArray>(NSArray::classObject());
   array->items.reserve(objects.size());
-  for (const objc::Ref<objc::Object>& obj : objects)
+  for (const objc::Ref<objc::Object>& obj : objects) {
     array->items.push_back(objc::retain(obj.get()));
+  }
   return array;
 }
