@@ -7,21 +7,16 @@
 #include <cstdlib>
 
 #include "platform/runtime/Runtime.h"
+#include "platform/runtime/ThreadState.h"
 
 namespace objc {
-namespace {
-
-constinit std::atomic<int64_t> gLiveObjects{0};
-
-}  // namespace
-
 id createInstance(Class* cls) {
   void* mem = std::calloc(1, cls->instanceSize);
   if (mem == nullptr) fatal("*** out of memory allocating an instance of %s", cls->name.c_str());
   auto* obj = static_cast<id>(mem);
   obj->isa = cls;
   obj->refs.store(1, std::memory_order_relaxed);
-  gLiveObjects.fetch_add(1, std::memory_order_relaxed);
+  detail::tThreadState.live.add(1);
   return obj;
 }
 
@@ -32,7 +27,7 @@ void dispose(id obj) {
     }
   }
   std::free(obj);
-  gLiveObjects.fetch_sub(1, std::memory_order_relaxed);
+  detail::tThreadState.live.add(-1);
 }
 
 void destroy(id obj) {
@@ -43,13 +38,9 @@ void destroy(id obj) {
   }
 }
 
-int64_t liveObjectCount() {
-  return gLiveObjects.load(std::memory_order_relaxed);
-}
-
 void makePermanent(id obj) {
   (void)obj;
-  gLiveObjects.fetch_sub(1, std::memory_order_relaxed);
+  detail::tThreadState.live.add(-1);
 }
 
 id retainSlow(id obj) {

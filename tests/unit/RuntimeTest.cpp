@@ -205,3 +205,24 @@ TEST(ReferenceCounts, OrdinaryObjectsTakeTheFastPath) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Threads, LiveCountStaysExactWhenObjectsCrossThreadsAndThreadsEnd) {
+  int64_t live = objc::liveObjectCount();
+  std::vector<objc::id> made;
+  std::thread maker([&made] {
+    for (int i = 0; i < 100; ++i) made.push_back(objc::createInstance(NSObject::classObject()));
+    // Left in the thread's pool with none pushed: it goes when the thread ends.
+    objc::autorelease(objc::createInstance(NSObject::classObject()));
+  });
+  maker.join();
+  EXPECT_EQ(objc::liveObjectCount(), live + 100);
+  std::thread releaser([&made] {
+    for (objc::id obj : made) objc::release(obj);
+  });
+  releaser.join();
+  EXPECT_EQ(objc::liveObjectCount(), live);
+}
+
+}  // namespace
