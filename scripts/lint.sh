@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 echo "== clang-format"
-git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+find app bridge platform sim tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format --dry-run --Werror
 echo "== clang-tidy"
 [ -f build/compile_commands.json ] || scripts/build.sh plain >/dev/null
 run-clang-tidy -p build -quiet 'app/|bridge/|platform/|sim/' >/tmp/clang-tidy.$$ 2>&1 || {
