@@ -6,7 +6,7 @@ echo "== clang-format"
 find app bridge platform sim tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format --dry-run --Werror
 echo "== clang-tidy"
 [ -f build/compile_commands.json ] || scripts/build.sh plain >/dev/null
-run-clang-tidy -p build -quiet 'app/|bridge/|platform/|sim/' >/tmp/clang-tidy.$$ 2>&1 || {
+run-clang-tidy -p build -quiet "^$PWD/(app|bridge|platform|sim)/" >/tmp/clang-tidy.$$ 2>&1 || {
   grep -E "(warning|error): " /tmp/clang-tidy.$$ | sort -u
   rm -f /tmp/clang-tidy.$$
   exit 1
