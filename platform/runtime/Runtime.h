@@ -85,7 +85,7 @@ inline IMP lookUp(Class* cls, SEL sel, id receiver) {
 }
 
 inline bool respondsTo(id obj, SEL sel) {
-  return obj != nullptr && findMethod(obj->isa, sel);
+  return obj != nullptr && findMethod(obj->isa, sel) != nullptr;
 }
 
 // Parameter types as implementations declare them: every object pointer travels as `id`.
@@ -108,10 +108,11 @@ struct Param<std::nullptr_t> {
 template <class R, class... P>
 R sendAs(id self, SEL sel, std::type_identity_t<P>... args) {
   if (self == nullptr) [[unlikely]] {
-    if constexpr (!std::is_void_v<R>)
+    if constexpr (!std::is_void_v<R>) {
       return R{};
-    else
+    } else {
       return;
+    }
   }
   using Result = typename Param<R>::type;
   auto imp = reinterpret_cast<Result (*)(id, SEL, P...)>(lookUp(self->isa, sel, self));
