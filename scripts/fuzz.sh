@@ -21,6 +21,13 @@ fi
 corpus=build-fuzz/corpus
 mkdir -p "$corpus"
 cp examples/*.jsonl tests/e2e/*.jsonl "$corpus"/
-"$fuzzer" -max_total_time="$seconds" -max_len=8192 -dict=fuzz/script.dict -print_final_stats=1 \
-  -artifact_prefix=build-fuzz/ \
-  "$corpus"
+# The fuzzer's progress goes to build-fuzz/fuzz.log; the summary, or the failure, is shown here.
+log=build-fuzz/fuzz.log
+if "$fuzzer" -max_total_time="$seconds" -max_len=8192 -dict=fuzz/script.dict -print_final_stats=1 \
+  -artifact_prefix=build-fuzz/ "$corpus" >"$log" 2>&1; then
+  grep -E '^(Done|stat::number_of_executed_units|stat::new_units_added|stat::peak_rss_mb)' "$log"
+else
+  tail -n 80 "$log"
+  echo "the fuzzer found a failure: see $log and build-fuzz/crash-*" >&2
+  exit 1
+fi
