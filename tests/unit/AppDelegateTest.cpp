@@ -11,6 +11,8 @@
 #include "platform/foundation/NSDictionary.h"
 #include "platform/uikit/UIApplication.h"
 #include "platform/uikit/UIWindow.h"
+#include "support/HookedProxy.h"
+#include "support/NotificationRecorder.h"
 #include "support/Tracked.h"
 
 namespace {
@@ -250,8 +252,22 @@ class LaunchAndLifeCycle : public AppDelegateTest {
   void SetUp() override {
     AppDelegateTest::SetUp();
     app_ = test::makeTracked(test::trackedClass(UIApplication::classObject(), "TrackedApp"), "app");
+    // Anything reaching the bridge's proxy or the notification center would be an effect.
+    test::proxyHooks() = {};
+    test::proxyHooks().openURL = [this](auto&&...) { return ++proxyCalls_, true; };
+    test::proxyHooks().continueUserActivity = [this](auto&&...) { return ++proxyCalls_, true; };
+    proxy_ = objc::createInstance(test::hookedProxyClass());
+    bridge::ApplicationDelegateProxy::setShared(
+        static_cast<bridge::ApplicationDelegateProxy*>(proxy_));
+    recorder_.emplace();
   }
   void TearDown() override {
+    EXPECT_EQ(proxyCalls_, 0) << "the proxy is never called";
+    EXPECT_TRUE(recorder_->deliveries().empty()) << "nothing is posted";
+    recorder_.reset();
+    bridge::ApplicationDelegateProxy::setShared(nullptr);
+    objc::release(proxy_);
+    test::proxyHooks() = {};
     objc::release(app_);
     AppDelegateTest::TearDown();
   }
@@ -260,6 +276,9 @@ class LaunchAndLifeCycle : public AppDelegateTest {
                             options);
   }
   id app_ = nullptr;
+  id proxy_ = nullptr;
+  int proxyCalls_ = 0;
+  std::optional<test::NotificationRecorder> recorder_;
 };
 
 const char* const kLifeCycle[] = {
