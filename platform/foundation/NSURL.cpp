@@ -23,7 +23,3 @@ NSURL* NSURL::make(std::string_view text) {
 URL URLFromNSURL(const NSURL* url) {
   return URL{url->absoluteString};
 }
-
-NSURL* NSURLFromURL(const URL& url) {
-  return NSURL::make(url.absoluteString);
-}

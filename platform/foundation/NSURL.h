@@ -1,5 +1,5 @@
 #pragma once
-// A URL, as the platform object (NSURL) and as the plain value that Swift-side code takes (URL).
+// A URL, as the platform object (NSURL) and as a plain value (URL) that its holder owns.
 // The stand-in keeps the text as given: it neither parses nor checks it.
 
 #include <string>
@@ -18,11 +18,7 @@ struct NSURL : NSObject {
 // The value form: owned by whoever holds it, copied like a string.
 struct URL {
   std::string absoluteString;
-
-  friend bool operator==(const URL&, const URL&) = default;
 };
 
-// The conversions between the two forms; both denote the same URL.
+// The value form of a URL object; both denote the same URL.
 URL URLFromNSURL(const NSURL* url);
-// A new URL object, owned by the caller.
-NSURL* NSURLFromURL(const URL& url);

@@ -1,8 +1,10 @@
 // Class table: registered classes by name, and the protocols by name. A class is built with
-// allocateClass, given its methods, then made findable with registerClass. Methods added or
-// replaced later flush that selector from every class's dispatch cache, since subclasses may
-// have cached the old answer.
+// allocateClass, given its methods, then made findable with registerClass. One lock guards the
+// table, every class's method lists and every fill of a dispatch cache. A method added, replaced
+// or removed later flushes that selector from the cache of every class that inherits it; since
+// fills take the same lock, a fill cannot store an answer that a replacement has just flushed.
 
+#include <algorithm>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -35,23 +37,52 @@ bool inChain(const Class* cls, const Class* ancestor) {
   return false;
 }
 
-// Called with the table locked after `cls` changed its own implementation of `sel`.
-void methodsChanged(Class* cls, SEL sel, IMP imp) {
-  // The root implementations are what the inline fast path does anyway; only an override
-  // sends retain and release as messages.
-  bool rr = (sel == selRetain() && imp != objc::imp(rootRetain)) ||
-            (sel == selRelease() && imp != objc::imp(rootRelease));
-  for (Class* c : table().all) {
-    if (!inChain(c, cls)) continue;
-    c->cache[sel->index].store(nullptr, std::memory_order_release);
-    if (rr) c->customRR.store(true, std::memory_order_relaxed);
+// The rest run with the table locked.
+
+IMP findLocked(const Class* cls, SEL sel) {
+  for (; cls != nullptr; cls = cls->superclass) {
+    for (const Method& m : cls->methods) {
+      if (m.sel == sel) return m.imp;
+    }
   }
-  if (rr) cls->customRR.store(true, std::memory_order_relaxed);
+  return nullptr;
+}
+
+// The root implementations are what the inline fast path does anyway; only an override sends
+// retain and release as messages.
+bool overridesRetainOrRelease(const Class* cls) {
+  auto overrides = [cls](SEL sel, IMP root) {
+    IMP found = findLocked(cls, sel);
+    return found != nullptr && found != root;
+  };
+  return overrides(selRetain(), objc::imp(rootRetain)) ||
+         overrides(selRelease(), objc::imp(rootRelease));
+}
+
+// `cls` changed its own implementation of `sel`.
+void methodsChanged(Class* cls, SEL sel) {
+  bool rr = sel == selRetain() || sel == selRelease();
+  auto refresh = [&](Class* c) {
+    c->cache[sel->index].store(nullptr, std::memory_order_release);
+    if (rr) c->customRR.store(overridesRetainOrRelease(c), std::memory_order_relaxed);
+  };
+  refresh(cls);  // also while it is being built and not yet registered
+  for (Class* c : table().all) {
+    if (c != cls && inChain(c, cls)) refresh(c);
+  }
   if (sel == selCxxDestruct()) {
+    cls->cxxDestruct = nullptr;
     for (const Method& m : cls->methods) {
       if (m.sel == sel) cls->cxxDestruct = m.imp;
     }
   }
+}
+
+std::vector<SEL> selectorsOf(const std::vector<Method>& methods) {
+  std::vector<SEL> out;
+  out.reserve(methods.size());
+  for (const Method& m : methods) out.push_back(m.sel);
+  return out;
 }
 
 }  // namespace
@@ -100,32 +131,27 @@ bool addMethod(Class* cls, SEL sel, IMP imp) {
     if (m.sel == sel) return false;
   }
   cls->methods.push_back(Method{sel, imp});
-  methodsChanged(cls, sel, imp);
+  methodsChanged(cls, sel);
   return true;
 }
 
 IMP replaceMethod(Class* cls, SEL sel, IMP imp) {
   std::lock_guard guard(table().lock);
+  auto it = std::find_if(cls->methods.begin(), cls->methods.end(),
+                         [sel](const Method& m) { return m.sel == sel; });
   IMP old = nullptr;
-  bool found = false;
-  for (Method& m : cls->methods) {
-    if (m.sel == sel) {
-      old = std::exchange(m.imp, imp);
-      found = true;
+  if (it != cls->methods.end()) {
+    old = it->imp;
+    if (imp != nullptr) {
+      it->imp = imp;
+    } else {
+      cls->methods.erase(it);
     }
+  } else if (imp != nullptr) {
+    cls->methods.push_back(Method{sel, imp});
   }
-  if (!found) cls->methods.push_back(Method{sel, imp});
-  methodsChanged(cls, sel, imp);
+  methodsChanged(cls, sel);
   return old;
-}
-
-bool addClassMethod(Class* cls, SEL sel, IMP imp) {
-  std::lock_guard guard(table().lock);
-  for (const Method& m : cls->classMethods) {
-    if (m.sel == sel) return false;
-  }
-  cls->classMethods.push_back(Method{sel, imp});
-  return true;
 }
 
 void addProtocol(Class* cls, const Protocol* proto) {
@@ -133,58 +159,27 @@ void addProtocol(Class* cls, const Protocol* proto) {
   cls->protocols.push_back(proto);
 }
 
-bool conformsTo(const Class* cls, const Protocol* proto) {
-  std::lock_guard guard(table().lock);
-  for (; cls != nullptr; cls = cls->superclass) {
-    for (const Protocol* p : cls->protocols) {
-      if (p == proto) return true;
-    }
-  }
-  return false;
-}
-
-namespace {
-
-using MethodTable = std::vector<Method> Class::*;
-
-std::vector<SEL> selectorsOf(const Class* cls, MethodTable table) {
-  std::lock_guard guard(objc::table().lock);
-  std::vector<SEL> out;
-  for (const Method& m : cls->*table) out.push_back(m.sel);
-  return out;
-}
-
-IMP findUpTheChain(const Class* cls, SEL sel, MethodTable table) {
-  std::lock_guard guard(objc::table().lock);
-  for (; cls != nullptr; cls = cls->superclass) {
-    for (const Method& m : cls->*table) {
-      if (m.sel == sel) return m.imp;
-    }
-  }
-  return nullptr;
-}
-
-}  // namespace
-
 std::vector<SEL> methodList(const Class* cls) {
-  return selectorsOf(cls, &Class::methods);
+  std::lock_guard guard(table().lock);
+  return selectorsOf(cls->methods);
 }
 
 std::vector<SEL> classMethodList(const Class* cls) {
-  return selectorsOf(cls, &Class::classMethods);
+  std::lock_guard guard(table().lock);
+  return selectorsOf(cls->classMethods);
 }
 
 IMP findMethod(const Class* cls, SEL sel) {
-  return findUpTheChain(cls, sel, &Class::methods);
+  std::lock_guard guard(table().lock);
+  return findLocked(cls, sel);
 }
 
-IMP findClassMethod(const Class* cls, SEL sel) {
-  return findUpTheChain(cls, sel, &Class::classMethods);
+IMP fillCache(Class* cls, SEL sel) {
+  std::lock_guard guard(table().lock);
+  IMP imp = findLocked(cls, sel);
+  if (imp != nullptr) cls->cache[sel->index].store(imp, std::memory_order_release);
+  return imp;
 }
-
-}  // namespace objc
-
-namespace objc {
 
 Class* defineClass(Class* superclass, std::string_view name, size_t instanceSize,
                    std::initializer_list<MethodEntry> methods,

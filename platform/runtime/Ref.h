@@ -17,9 +17,6 @@ class Ref {
   Ref(std::nullptr_t) {}  // NOLINT(google-explicit-constructor): none converts implicitly
   Ref(const Ref& other) : ptr_(other.ptr_) { objc::retain(static_cast<id>(ptr_)); }
   Ref(Ref&& other) noexcept : ptr_(std::exchange(other.ptr_, nullptr)) {}
-  template <class U>
-  requires std::is_convertible_v<U*, T*> Ref(Ref<U>&& other)
-  noexcept : ptr_(other.leak()) {}  // NOLINT(google-explicit-constructor)
   ~Ref() { objc::release(static_cast<id>(ptr_)); }
 
   static Ref adopt(T* ptr) { return Ref(ptr); }
@@ -37,10 +34,6 @@ class Ref {
   T* operator->() const { return ptr_; }
   T& operator*() const { return *ptr_; }
   explicit operator bool() const { return ptr_ != nullptr; }
-  // Hands the reference over to the caller, who now releases it.
-  [[nodiscard]] T* leak() { return std::exchange(ptr_, nullptr); }
-
-  friend bool operator==(const Ref& a, const Ref& b) { return a.ptr_ == b.ptr_; }
 
  private:
   explicit Ref(T* ptr) : ptr_(ptr) {}

@@ -43,17 +43,19 @@ bool addMethod(Class* cls, SEL sel, F* fn) {
   return addMethod(cls, sel, reinterpret_cast<IMP>(fn));
 }
 // Replaces the class's own implementation (adding it if absent); gives back the old one or none.
+// Replacing with none removes the class's own, so handing back what a replacement gave restores
+// the class as it was.
 IMP replaceMethod(Class* cls, SEL sel, IMP imp);
 template <class F>
 requires std::is_function_v<F> IMP replaceMethod(Class* cls, SEL sel, F* fn) {
   return replaceMethod(cls, sel, reinterpret_cast<IMP>(fn));
 }
-bool addClassMethod(Class* cls, SEL sel, IMP imp);
 void addProtocol(Class* cls, const Protocol* proto);
-bool conformsTo(const Class* cls, const Protocol* proto);
 
-// The selectors of the class's own tables, in order.
+// The selectors of the class's own instance methods, in order.
 std::vector<SEL> methodList(const Class* cls);
+// The selectors of the class's own class-level methods (the stand-in registers none).
+std::vector<SEL> classMethodList(const Class* cls);
 
 // Builds and registers a class in one go: its own methods in the order given, then its protocols.
 struct MethodEntry {
@@ -67,12 +69,14 @@ requires std::is_function_v<F> IMP imp(F* fn) {
 Class* defineClass(Class* superclass, std::string_view name, size_t instanceSize,
                    std::initializer_list<MethodEntry> methods,
                    std::initializer_list<std::string_view> protocols = {});
-std::vector<SEL> classMethodList(const Class* cls);
 
-// ---- dispatch (Dispatch.cpp)
 // The implementation a send of `sel` to an instance of `cls` runs, or none.
 IMP findMethod(const Class* cls, SEL sel);
-// Finds the implementation on a cache miss and caches it; an unknown selector stops the process.
+// Finds it and stores it in the class's dispatch cache, under the table's lock; none if absent.
+IMP fillCache(Class* cls, SEL sel);
+
+// ---- dispatch (Dispatch.cpp)
+// Fills the cache on a miss; an unknown selector stops the process.
 IMP lookUpSlow(Class* cls, SEL sel, id receiver);
 [[noreturn]] void unrecognizedSelector(id receiver, SEL sel);
 
@@ -141,16 +145,6 @@ R sendSuper(const Class* cls, id self, SEL sel, A... args) {
   } else {
     return static_cast<R>(imp(self, sel, args...));
   }
-}
-
-// Sends a class-level selector, looked up in the class-level tables up the chain.
-IMP findClassMethod(const Class* cls, SEL sel);
-template <class R = void, class... A>
-R sendToClass(Class* cls, SEL sel, A... args) {
-  IMP found = findClassMethod(cls, sel);
-  if (found == nullptr) unrecognizedSelector(nullptr, sel);
-  auto imp = reinterpret_cast<R (*)(Class*, SEL, typename Param<A>::type...)>(found);
-  return imp(cls, sel, args...);
 }
 
 // ---- instances, reference counts and disposal (Instance.cpp)

@@ -8,10 +8,7 @@ struct UIResponder : NSObject {
   static objc::Class* classObject();
 };
 
-// The platform's protocols that the shell and the device name.
+// The platform's protocol that application delegates adopt.
 inline const objc::Protocol* UIApplicationDelegateProtocol() {
   return objc::protocol("UIApplicationDelegate");
-}
-inline const objc::Protocol* UIUserActivityRestoringProtocol() {
-  return objc::protocol("UIUserActivityRestoring");
 }

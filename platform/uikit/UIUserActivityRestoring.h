@@ -7,7 +7,7 @@
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSBlock.h"
 
-// A list of restorable objects as Swift-side code holds one: a strong reference each.
+// A list of restorable objects as a plain value: a strong reference to each.
 using RestorableObjects = std::vector<objc::Ref<objc::Object>>;
 
 // A new array of the same objects in the same order, owned by the caller.

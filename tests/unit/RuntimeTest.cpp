@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 
@@ -194,19 +195,53 @@ TEST(Threads, CountsStayExactAcrossThreads) {
   EXPECT_EQ(objc::liveObjectCount(), live);
 }
 
-}  // namespace
-
-namespace {
-
 TEST(ReferenceCounts, OrdinaryObjectsTakeTheFastPath) {
   EXPECT_FALSE(NSObject::classObject()->customRR.load());
   objc::Class* tracked = test::trackedClass(NSObject::classObject(), "RtTracked");
   EXPECT_TRUE(tracked->customRR.load());
 }
 
-}  // namespace
+id ownRetain(id self, SEL cmd) {
+  return objc::rootRetain(self, cmd);
+}
 
-namespace {
+TEST(ReferenceCounts, HandingBackWhatAReplacementGaveRestoresTheClass) {
+  objc::Class* base =
+      objc::defineClass(NSObject::classObject(), "RtRestored", sizeof(NSObject), {});
+  objc::Class* sub = objc::defineClass(base, "RtRestoredSub", sizeof(NSObject), {});
+  auto obj = objc::adoptRef(objc::createInstance(sub));
+  objc::retain(obj.get());  // caches the root retain in the subclass
+  objc::release(obj.get());
+  objc::IMP old = objc::replaceMethod(base, objc::selRetain(), objc::imp(ownRetain));
+  EXPECT_EQ(old, nullptr) << "the class had no retain of its own";
+  EXPECT_TRUE(sub->customRR.load());
+  objc::replaceMethod(base, objc::selRetain(), old);
+  EXPECT_TRUE(objc::methodList(base).empty());
+  EXPECT_FALSE(base->customRR.load());
+  EXPECT_FALSE(sub->customRR.load()) << "back on the fast path";
+  EXPECT_EQ(objc::findMethod(sub, objc::selRetain()), objc::imp(objc::rootRetain));
+}
+
+// A fill racing a replacement must not put back the answer the replacement flushed: after each
+// replacement, a send from the replacing thread sees the new implementation.
+TEST(Threads, ReplacingAMethodWhileAnotherThreadSendsIsSeenAtOnce) {
+  objc::Class* cls = objc::defineClass(chain().base, "RtRaced", sizeof(objc::Object), {});
+  auto obj = objc::adoptRef(objc::createInstance(cls));
+  SEL who = objc::selector("who");
+  std::atomic<bool> done = false;
+  std::thread sender([&] {
+    while (!done.load()) (void)objc::send<int>(obj.get(), who);
+  });
+  int stale = 0;
+  for (int i = 0; i < 20000; ++i) {
+    bool replaced = i % 2 == 0;
+    objc::replaceMethod(cls, who, replaced ? objc::imp(replacedWho) : nullptr);
+    if (objc::send<int>(obj.get(), who) != (replaced ? 7 : 1)) ++stale;
+  }
+  done = true;
+  sender.join();
+  EXPECT_EQ(stale, 0);
+}
 
 TEST(Threads, LiveCountStaysExactWhenObjectsCrossThreadsAndThreadsEnd) {
   int64_t live = objc::liveObjectCount();
