@@ -8,7 +8,7 @@
 #include "app/AppDelegate.h"
 
 #include <cstdint>
-#include <optional>
+#include <utility>
 #include <vector>
 
 #include "bridge/ApplicationDelegateProxy.h"
@@ -17,6 +17,7 @@
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSURL.h"
+#include "platform/uikit/UIApplicationDelegate.h"
 #include "platform/uikit/UIApplicationOpenURLOptions.h"
 #include "platform/uikit/UIResponder.h"
 #include "platform/uikit/UIUserActivityRestoring.h"
@@ -31,13 +32,20 @@ struct AppDelegate : UIResponder {
   UIWindow* window;
 };
 
-AppDelegate* self_(id self) {
+AppDelegate* delegateOf(id self) {
   return static_cast<AppDelegate*>(self);
+}
+
+// Ends a value's life at this step rather than at the end of the scope: what it held goes with
+// the temporary it is moved into.
+template <class T>
+void disposeNow(T& value) {
+  [[maybe_unused]] T gone = std::move(value);
 }
 
 // The caller does not own the answer; it stays valid until the caller's pool drains.
 id window(id self, SEL) {
-  UIWindow* current = self_(self)->window;
+  UIWindow* current = delegateOf(self)->window;
   if (current == nullptr) return nullptr;
   return objc::autorelease(objc::retain(current));
 }
@@ -45,8 +53,8 @@ id window(id self, SEL) {
 // Store first, then retain the new window, then release the old one: storing the same window
 // keeps it alive, and an old window's teardown already reads the new value.
 void setWindow(id self, SEL, id value) {
-  UIWindow* old = self_(self)->window;
-  self_(self)->window = static_cast<UIWindow*>(value);
+  UIWindow* old = delegateOf(self)->window;
+  delegateOf(self)->window = static_cast<UIWindow*>(value);
   objc::retain(value);
   objc::release(old);
 }
@@ -61,20 +69,18 @@ void willEnterForeground(id, SEL, id) {}
 void didBecomeActive(id, SEL, id) {}
 void willTerminate(id, SEL, id) {}
 
-// The steps run in a fixed order, each reference released at its own step (the converted
-// values sit in optionals so that they too go at theirs); the proxy is fetched anew for every
-// call and nothing of the call outlives it.
+// The steps run in a fixed order, each reference released and each value disposed of at its own
+// step; the proxy is fetched anew for every call and nothing of the call outlives it.
 bool openURL(id, SEL, id app, id url, id options) {
-  std::optional<URL> urlValue = URLFromNSURL(static_cast<NSURL*>(url));
-  std::optional<OpenURLOptions> openOptions =
-      OpenURLOptionsFromNSDictionary(static_cast<NSDictionary*>(options));
+  URL urlValue = URLFromNSURL(static_cast<NSURL*>(url));
+  OpenURLOptions openOptions = OpenURLOptionsFromNSDictionary(static_cast<NSDictionary*>(options));
   id application = objc::retain(app);
   bridge::ApplicationDelegateProxy* proxy = bridge::ApplicationDelegateProxy::shared();
-  bool handled = proxy->openURL(application, *urlValue, *openOptions);
+  bool handled = proxy->openURL(application, urlValue, openOptions);
   objc::release(application);
-  openOptions.reset();
+  disposeNow(openOptions);
   objc::release(proxy);
-  urlValue.reset();
+  disposeNow(urlValue);
   return handled;
 }
 
@@ -111,15 +117,14 @@ void wrapperEntry(const bridge::RestorationHandler::Context* context,
 bool continueUserActivity(id, SEL, id app, id userActivity, id restorationHandler) {
   RestorationHandlerBlock* handlerCopy =
       Block_copy(static_cast<RestorationHandlerBlock*>(restorationHandler));
-  std::optional<bridge::RestorationHandler> wrapped(std::in_place, wrapperEntry,
-                                                    new WrappedRestorationHandler(handlerCopy));
+  bridge::RestorationHandler wrapped(wrapperEntry, new WrappedRestorationHandler(handlerCopy));
   id application = objc::retain(app);
   id activity = objc::retain(userActivity);
   bridge::ApplicationDelegateProxy* proxy = bridge::ApplicationDelegateProxy::shared();
-  bool handled = proxy->continueUserActivity(application, activity, *wrapped);
+  bool handled = proxy->continueUserActivity(application, activity, wrapped);
   objc::release(application);
   objc::release(activity);
-  wrapped.reset();
+  disposeNow(wrapped);
   objc::release(proxy);
   return handled;
 }
@@ -142,7 +147,7 @@ void didRegisterForRemoteNotifications(id, SEL, id /*application*/, id deviceTok
   // 7. Post.
   objc::send(center, selPostNotificationNameObject(), name, data);
   // 8. The value, the center, the name, the data object.
-  std::vector<uint8_t>().swap(value);  // frees the bytes now, not at the end of the scope
+  disposeNow(value);
   objc::release(center);
   objc::release(name);
   objc::release(data);
@@ -167,13 +172,13 @@ void didFailToRegisterForRemoteNotifications(id, SEL, id /*application*/, id err
 }
 
 id init(id self, SEL cmd) {
-  self_(self)->window = nullptr;
+  delegateOf(self)->window = nullptr;
   return objc::sendSuper<id>(AppDelegateClass(), self, cmd);
 }
 
 // Member destruction; the runtime runs it once while it disposes of the object.
 void cxxDestruct(id self, SEL) {
-  objc::release(self_(self)->window);
+  objc::release(delegateOf(self)->window);
 }
 
 void destroyer(id self) {

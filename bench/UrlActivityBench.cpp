@@ -45,8 +45,9 @@ Ref<bridge::ApplicationDelegateProxy> benchProxy() {
   static objc::Class* const cls = objc::defineClass(
       bridge::ApplicationDelegateProxy::classObject(), "BenchProxy",
       sizeof(bridge::ApplicationDelegateProxy),
-      {{"application:openURL:options:", objc::imp(answerAtOnce)},
-       {"application:continueUserActivity:restorationHandler:", objc::imp(restoreThree)}});
+      {{bridge::ApplicationDelegateProxy::selOpenURL()->name, objc::imp(answerAtOnce)},
+       {bridge::ApplicationDelegateProxy::selContinueUserActivity()->name,
+        objc::imp(restoreThree)}});
   return adoptRef(static_cast<bridge::ApplicationDelegateProxy*>(objc::createInstance(cls)));
 }
 
@@ -83,7 +84,7 @@ void BM_OpenURL(benchmark::State& state) {
   Shell shell;
   auto url = benchURL();
   auto options = threeOptions();
-  objc::SEL sel = objc::selector("application:openURL:options:");
+  objc::SEL sel = selApplicationOpenURL();
   for (auto _ : state) {
     benchmark::DoNotOptimize(objc::send<bool>(shell.delegate.get(), sel, shell.application.get(),
                                               url.get(), options.get()));
@@ -110,7 +111,7 @@ void BM_ContinueActivity(benchmark::State& state) {
   size_t restored = 0;
   RestorationHandlerBlock* handler = RestorationHandlerBlock::make(
       [&restored](NSArray* objects) { restored += objects->items.size(); });
-  objc::SEL sel = objc::selector("application:continueUserActivity:restorationHandler:");
+  objc::SEL sel = selApplicationContinueUserActivity();
   for (auto _ : state) {
     benchmark::DoNotOptimize(objc::send<bool>(shell.delegate.get(), sel, shell.application.get(),
                                               activity.get(), static_cast<id>(handler)));

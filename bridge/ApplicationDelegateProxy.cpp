@@ -40,20 +40,21 @@ SharedSlot& slot() {
 }  // namespace
 
 objc::SEL ApplicationDelegateProxy::selOpenURL() {
-  static const objc::SEL s = objc::selector("application:openURL:options:");
+  static const objc::SEL s = objc::selector("application:openURLValue:options:");
   return s;
 }
 
 objc::SEL ApplicationDelegateProxy::selContinueUserActivity() {
-  static const objc::SEL s = objc::selector("application:continueUserActivity:restorationHandler:");
+  static const objc::SEL s =
+      objc::selector("application:continueUserActivity:restorationCallable:");
   return s;
 }
 
 objc::Class* ApplicationDelegateProxy::classObject() {
   static objc::Class* const cls = objc::defineClass(
       NSObject::classObject(), "ApplicationDelegateProxy", sizeof(ApplicationDelegateProxy),
-      {{"application:openURL:options:", objc::imp(declineURL)},
-       {"application:continueUserActivity:restorationHandler:", objc::imp(declineActivity)}});
+      {{selOpenURL()->name, objc::imp(declineURL)},
+       {selContinueUserActivity()->name, objc::imp(declineActivity)}});
   return cls;
 }
 

@@ -5,6 +5,10 @@
 // length of the call, so a proxy that keeps anything takes its own reference or copy. The
 // default instance answers false to both; a subclass overrides them, and the device and tests
 // install their own instance as the shared one.
+//
+// The operations have selectors of their own. The delegate's callbacks of the same purpose take
+// objects where these take plain values, so a shared name would let a send of one form reach an
+// implementation of the other.
 
 #include "bridge/RestorationHandler.h"
 #include "platform/foundation/NSURL.h"
@@ -13,8 +17,10 @@
 namespace bridge {
 
 struct ApplicationDelegateProxy : NSObject {
-  // Implementations are `bool (id self, SEL, id application, const URL&, const OpenURLOptions&)`
-  // and `bool (id self, SEL, id application, id userActivity, const RestorationHandler&)`.
+  // application:openURLValue:options:, implemented as
+  //   bool (id self, SEL, id application, const URL&, const OpenURLOptions&)
+  // application:continueUserActivity:restorationCallable:, implemented as
+  //   bool (id self, SEL, id application, id userActivity, const RestorationHandler&)
   static objc::SEL selOpenURL();
   static objc::SEL selContinueUserActivity();
 

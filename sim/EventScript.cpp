@@ -61,7 +61,7 @@ class Fields {
     }
   }
 
-  // An object of option values made into an NSDictionary, or none for null when allowed.
+  // An object of option values made into an NSDictionary.
   objc::Ref<NSDictionary> optionsDictionary(const json& value, std::string_view key) const {
     if (!value.is_object()) failType(key, "an object");
     if (jsonDepth(value) > kMaxJsonDepth) {

@@ -12,13 +12,13 @@
 namespace sim {
 namespace {
 
-ScriptedProxy* self_(objc::id self) {
+ScriptedProxy* proxyOf(objc::id self) {
   return static_cast<ScriptedProxy*>(self);
 }
 
 bool traceOpenURL(objc::id self, objc::SEL, objc::id, const URL& url,
                   const OpenURLOptions& options) {
-  ScriptedProxy* proxy = self_(self);
+  ScriptedProxy* proxy = proxyOf(self);
   std::string& line = proxy->trace->beginLine("proxy");
   line += R"(,"operation":"open-url","url":)";
   appendJsonString(line, url.absoluteString);
@@ -44,7 +44,7 @@ bool traceOpenURL(objc::id self, objc::SEL, objc::id, const URL& url,
 
 bool traceContinueActivity(objc::id self, objc::SEL, objc::id, objc::id userActivity,
                            const bridge::RestorationHandler& restorationHandler) {
-  ScriptedProxy* proxy = self_(self);
+  ScriptedProxy* proxy = proxyOf(self);
   auto* activity = static_cast<NSUserActivity*>(userActivity);
   std::string& line = proxy->trace->beginLine("proxy");
   line += R"(,"operation":"continue-activity","type":)";
@@ -67,8 +67,8 @@ bool traceContinueActivity(objc::id self, objc::SEL, objc::id, objc::id userActi
 }
 
 void cxxDestruct(objc::id self, objc::SEL) {
-  std::destroy_at(&self_(self)->keptHandler);
-  std::destroy_at(&self_(self)->script);
+  std::destroy_at(&proxyOf(self)->keptHandler);
+  std::destroy_at(&proxyOf(self)->script);
 }
 
 }  // namespace
@@ -76,8 +76,9 @@ void cxxDestruct(objc::id self, objc::SEL) {
 objc::Class* ScriptedProxy::classObject() {
   static objc::Class* const cls = objc::defineClass(
       bridge::ApplicationDelegateProxy::classObject(), "ScriptedProxy", sizeof(ScriptedProxy),
-      {{"application:openURL:options:", objc::imp(traceOpenURL)},
-       {"application:continueUserActivity:restorationHandler:", objc::imp(traceContinueActivity)},
+      {{bridge::ApplicationDelegateProxy::selOpenURL()->name, objc::imp(traceOpenURL)},
+       {bridge::ApplicationDelegateProxy::selContinueUserActivity()->name,
+        objc::imp(traceContinueActivity)},
        {".cxx_destruct", objc::imp(cxxDestruct)}});
   return cls;
 }

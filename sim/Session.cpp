@@ -9,52 +9,13 @@
 namespace sim {
 namespace {
 
-objc::SEL selLaunch() {
-  static const objc::SEL s = objc::selector("application:didFinishLaunchingWithOptions:");
-  return s;
-}
-
 objc::SEL lifeCycleSelector(LifeCycle which) {
   static const objc::SEL selectors[] = {
-      objc::selector("applicationWillResignActive:"),
-      objc::selector("applicationDidEnterBackground:"),
-      objc::selector("applicationWillEnterForeground:"),
-      objc::selector("applicationDidBecomeActive:"),
-      objc::selector("applicationWillTerminate:"),
+      selApplicationWillResignActive(),    selApplicationDidEnterBackground(),
+      selApplicationWillEnterForeground(), selApplicationDidBecomeActive(),
+      selApplicationWillTerminate(),
   };
   return selectors[static_cast<int>(which)];
-}
-
-objc::SEL selOpenURL() {
-  static const objc::SEL s = objc::selector("application:openURL:options:");
-  return s;
-}
-
-objc::SEL selContinueUserActivity() {
-  static const objc::SEL s = objc::selector("application:continueUserActivity:restorationHandler:");
-  return s;
-}
-
-objc::SEL selWindow() {
-  static const objc::SEL s = objc::selector("window");
-  return s;
-}
-
-objc::SEL selSetWindow() {
-  static const objc::SEL s = objc::selector("setWindow:");
-  return s;
-}
-
-objc::SEL selDidRegister() {
-  static const objc::SEL s =
-      objc::selector("application:didRegisterForRemoteNotificationsWithDeviceToken:");
-  return s;
-}
-
-objc::SEL selDidFailToRegister() {
-  static const objc::SEL s =
-      objc::selector("application:didFailToRegisterForRemoteNotificationsWithError:");
-  return s;
 }
 
 }  // namespace
@@ -141,8 +102,9 @@ void Session::run(const Event& event) {
 }
 
 void Session::run(const LaunchEvent& event) {
-  bool result = objc::send<bool>(delegate_, selLaunch(), application_, event.options.get());
-  trace_.callback(selLaunch()->name, result);
+  bool result = objc::send<bool>(delegate_, selApplicationDidFinishLaunching(), application_,
+                                 event.options.get());
+  trace_.callback(selApplicationDidFinishLaunching()->name, result);
 }
 
 void Session::run(const LifeCycleEvent& event) {
@@ -164,10 +126,12 @@ void Session::run(const SetWindowEvent& event) {
   objc::send(delegate_, selSetWindow(), window.get());
 }
 
+// As a plugin reads the window: through the application object's delegate, asking first.
 void Session::run(const ReadWindowEvent&) {
   std::optional<std::string_view> name;
-  if (objc::send<bool>(delegate_, objc::selRespondsToSelector(), selWindow())) {
-    auto* window = objc::send<UIWindow*>(delegate_, selWindow());
+  auto delegate = objc::send<objc::id>(application_, selDelegate());
+  if (objc::send<bool>(delegate, objc::selRespondsToSelector(), selWindow())) {
+    auto* window = objc::send<UIWindow*>(delegate, selWindow());
     if (window != nullptr && window->isa == NamedWindow::classObject()) {
       name = static_cast<NamedWindow*>(window)->name;
     }
@@ -178,9 +142,9 @@ void Session::run(const ReadWindowEvent&) {
 void Session::run(const OpenURLEvent& event) {
   auto url = objc::adoptRef(NSURL::make(event.url));
   proxy_->script = event.proxy;
-  bool result =
-      objc::send<bool>(delegate_, selOpenURL(), application_, url.get(), event.options.get());
-  trace_.callback(selOpenURL()->name, result);
+  bool result = objc::send<bool>(delegate_, selApplicationOpenURL(), application_, url.get(),
+                                 event.options.get());
+  trace_.callback(selApplicationOpenURL()->name, result);
 }
 
 // The device lets go of the handler right after the callback line; with `after`, the proxy's
@@ -191,21 +155,18 @@ void Session::run(const ContinueActivityEvent& event) {
   auto activity = objc::adoptRef(NSUserActivity::make(event.type, webpageURL.get()));
   RestorationHandlerBlock* handler = makeDeviceRestorationHandler(trace_);
   proxy_->script = event.proxy;
-  bool result = objc::send<bool>(delegate_, selContinueUserActivity(), application_, activity.get(),
-                                 static_cast<NSBlock*>(handler));
-  trace_.callback(selContinueUserActivity()->name, result);
+  bool result = objc::send<bool>(delegate_, selApplicationContinueUserActivity(), application_,
+                                 activity.get(), static_cast<NSBlock*>(handler));
+  trace_.callback(selApplicationContinueUserActivity()->name, result);
   Block_release(handler);
   proxy_->finishEvent();
 }
 
-}  // namespace sim
-
-namespace sim {
-
 void Session::run(const RegisterSuccessEvent& event) {
   auto token = objc::adoptRef(NSDataFromBytes(event.token));
-  objc::send(delegate_, selDidRegister(), application_, token.get());
-  trace_.callback(selDidRegister()->name, std::nullopt);
+  objc::send(delegate_, selApplicationDidRegisterForRemoteNotifications(), application_,
+             token.get());
+  trace_.callback(selApplicationDidRegisterForRemoteNotifications()->name, std::nullopt);
 }
 
 void Session::run(const RegisterFailureEvent& event) {
@@ -219,9 +180,10 @@ void Session::run(const RegisterFailureEvent& event) {
   }
   auto error = objc::adoptRef(NSError::make(domain.get(), event.code, userInfo.get()));
   notifications_->setPassedError(error.get());
-  objc::send(delegate_, selDidFailToRegister(), application_, error.get());
+  objc::send(delegate_, selApplicationDidFailToRegisterForRemoteNotifications(), application_,
+             error.get());
   notifications_->setPassedError(nullptr);
-  trace_.callback(selDidFailToRegister()->name, std::nullopt);
+  trace_.callback(selApplicationDidFailToRegisterForRemoteNotifications()->name, std::nullopt);
 }
 
 }  // namespace sim

@@ -19,15 +19,6 @@ objc::Class* NSNotification::classObject() {
   return cls;
 }
 
-NSNotification* NSNotification::make(NSString* name, objc::id object, NSDictionary* userInfo) {
-  auto* notification = static_cast<NSNotification*>(objc::createInstance(classObject()));
-  notification->name = objc::retain(name);
-  notification->object = objc::retain(object);
-  notification->userInfo = objc::retain(userInfo);
-  notification->ownsContents = true;
-  return notification;
-}
-
 NSNotification* NSNotification::makeBorrowing(NSString* name, objc::id object) {
   auto* notification = static_cast<NSNotification*>(objc::createInstance(classObject()));
   notification->name = name;

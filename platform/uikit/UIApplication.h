@@ -2,6 +2,7 @@
 // The application object. Its delegate is not owned by it: whoever created the delegate keeps
 // it alive, as the platform does for the life of the process.
 
+#include "platform/uikit/UIApplicationDelegate.h"
 #include "platform/uikit/UIResponder.h"
 
 struct UIApplication : UIResponder {

@@ -20,9 +20,3 @@ const UIApplicationOpenURLOptionsKey& UIApplicationOpenURLOptionsAnnotationKey()
       new UIApplicationOpenURLOptionsKey{"UIApplicationOpenURLOptionsAnnotationKey"};
   return *key;
 }
-
-const UIApplicationOpenURLOptionsKey& UIApplicationOpenURLOptionsOpenInPlaceKey() {
-  static const auto* const key =
-      new UIApplicationOpenURLOptionsKey{"UIApplicationOpenURLOptionsOpenInPlaceKey"};
-  return *key;
-}

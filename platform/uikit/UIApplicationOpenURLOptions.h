@@ -33,4 +33,3 @@ OpenURLOptions OpenURLOptionsFromNSDictionary(const NSDictionary* dictionary);
 // A few of the keys the platform predefines.
 const UIApplicationOpenURLOptionsKey& UIApplicationOpenURLOptionsSourceApplicationKey();
 const UIApplicationOpenURLOptionsKey& UIApplicationOpenURLOptionsAnnotationKey();
-const UIApplicationOpenURLOptionsKey& UIApplicationOpenURLOptionsOpenInPlaceKey();

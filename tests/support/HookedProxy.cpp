@@ -26,8 +26,9 @@ objc::Class* hookedProxyClass() {
   static objc::Class* const cls = objc::defineClass(
       bridge::ApplicationDelegateProxy::classObject(), "HookedProxy",
       sizeof(bridge::ApplicationDelegateProxy),
-      {{"application:openURL:options:", objc::imp(hookedOpenURL)},
-       {"application:continueUserActivity:restorationHandler:", objc::imp(hookedContinue)}});
+      {{bridge::ApplicationDelegateProxy::selOpenURL()->name, objc::imp(hookedOpenURL)},
+       {bridge::ApplicationDelegateProxy::selContinueUserActivity()->name,
+        objc::imp(hookedContinue)}});
   return cls;
 }
 

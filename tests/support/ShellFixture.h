@@ -53,16 +53,11 @@ class ShellTest : public testing::Test {
         std::move(body));
   }
 
-  static objc::SEL selOpenURL() { return objc::selector("application:openURL:options:"); }
-  static objc::SEL selContinue() {
-    return objc::selector("application:continueUserActivity:restorationHandler:");
-  }
-
   bool openURL(objc::id url, objc::id options) {
-    return objc::send<bool>(delegate_, selOpenURL(), app_, url, options);
+    return objc::send<bool>(delegate_, selApplicationOpenURL(), app_, url, options);
   }
   bool continueActivity(objc::id activity, RestorationHandlerBlock* handler) {
-    return objc::send<bool>(delegate_, selContinue(), app_, activity,
+    return objc::send<bool>(delegate_, selApplicationContinueUserActivity(), app_, activity,
                             static_cast<objc::id>(handler));
   }
 

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "app/AppDelegate.h"
+#include "sim/ScriptedProxy.h"
 #include "support/HookedProxy.h"
 #include "support/Tracked.h"
 
@@ -39,6 +43,20 @@ TEST(ApplicationDelegateProxy, InstalledInstanceIsHeldUntilReplaced) {
   ApplicationDelegateProxy* restored = ApplicationDelegateProxy::shared();
   EXPECT_EQ(restored->isa, ApplicationDelegateProxy::classObject()) << "the default is back";
   objc::release(restored);
+}
+
+// The proxy's operations take plain values where the delegate's callbacks take objects: a
+// selector naming both would let a send meant for one run the other.
+TEST(ApplicationDelegateProxy, NoProxyClassSharesASelectorWithTheDelegate) {
+  const std::vector<objc::SEL> callbacks = objc::methodList(AppDelegateClass());
+  for (objc::Class* proxyClass : {ApplicationDelegateProxy::classObject(), test::hookedProxyClass(),
+                                  sim::ScriptedProxy::classObject()}) {
+    for (objc::SEL sel : objc::methodList(proxyClass)) {
+      if (sel == objc::selCxxDestruct()) continue;
+      EXPECT_EQ(std::count(callbacks.begin(), callbacks.end(), sel), 0)
+          << proxyClass->name << " " << sel->name;
+    }
+  }
 }
 
 }  // namespace
