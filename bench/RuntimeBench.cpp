@@ -110,7 +110,7 @@ BENCHMARK(BM_PoolCycle);
 int main(int argc, char** argv) {
   return bench::runWithRatios(argc, argv,
                               {
-                                  {"BM_MessageSend", "BM_VirtualCall", 1.5},
+                                  {"BM_MessageSend", "BM_VirtualCall", 1.2},
                                   {"BM_RetainRelease", "BM_AtomicPair", 1.2},
                                   {"BM_PoolCycle", "BM_AtomicPair", 4.0},
                               });
