@@ -13,15 +13,8 @@ rounds="${PROCESS_ROUNDS:-15}"
 runs="${PROCESS_RUNS:-40}"
 target=1.5
 
-missing=()
-command -v hyperfine >/dev/null || missing+=(hyperfine)
-[ -x /usr/bin/time ] || missing+=(time)
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=()
-  if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends \
-    "${missing[@]}" >/dev/null
-fi
+# hyperfine and /usr/bin/time; apt's output stays off the figures on standard output.
+scripts/setup.sh --bench >&2
 for exe in "$app" "$reader" "$build/bench/stdin_shell"; do
   [ -x "$exe" ] || { echo "process.sh: $exe is not built" >&2; exit 1; }
 done

@@ -10,5 +10,5 @@ case "$flavour" in
   tsan) dir=build-tsan; flags=(-DAPP_SANITIZE=thread -DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
   *) echo "usage: scripts/build.sh [plain|asan|tsan]" >&2; exit 2 ;;
 esac
-cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null
+cmake -S . -B "$dir" -G Ninja "${flags[@]}"
 cmake --build "$dir"

@@ -2,6 +2,7 @@
 # clang-format check over every C++ file, then clang-tidy (.clang-tidy) over the product code.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/setup.sh --test
 echo "== clang-format"
 find app bridge platform sim tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format --dry-run --Werror
 echo "== clang-tidy"

@@ -1,7 +1,19 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs App on an event script (examples/session.jsonl by default).
+#   scripts/run.sh [script.jsonl]     a relative path is taken from the caller's folder
+# Standard output carries the trace alone: set-up and build progress go to standard error.
 set -euo pipefail
+if [ $# -gt 1 ]; then echo "usage: scripts/run.sh [script.jsonl]" >&2; exit 2; fi
+script=examples/session.jsonl
+if [ $# -eq 1 ]; then
+  case "$1" in /*) script=$1 ;; *) script="$PWD/$1" ;; esac
+  # Checked before the set-up and the build, which take minutes on a fresh machine.
+  if [ ! -r "$script" ] || [ -d "$script" ]; then
+    echo "scripts/run.sh: no such script: $1" >&2
+    exit 66
+  fi
+fi
 cd "$(dirname "$0")/.."
-scripts/setup.sh
-scripts/build.sh plain >/dev/null
-exec build/App < "${1:-examples/session.jsonl}"
+scripts/setup.sh >&2
+scripts/build.sh plain >&2
+exec build/App <"$script"

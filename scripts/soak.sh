@@ -4,8 +4,9 @@
 #   scripts/soak.sh [N ...]      default: 100000 1000000
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh --bench
-scripts/build.sh plain >/dev/null
+# Set-up and build progress on standard error: standard output carries the results.
+scripts/setup.sh --bench >&2
+scripts/build.sh plain >&2
 
 # One cycle of 16 events, repeated with varying names, tokens and answers.
 generate() {
