@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer target with clang and runs it on the event reader and the whole device.
 #   scripts/fuzz.sh [seconds]     default 60; e.g. scripts/fuzz.sh 3600 for a long run
-# Seeds: the example scripts and the end-to-end scripts. Inputs that once found a fault live in
-# fuzz/regressions/ and are replayed first. New corpus entries go to build-fuzz/corpus/, and an
-# input that fails is written to build-fuzz/crash-* (keep it in fuzz/regressions/ once fixed).
+# Starting corpus: the example scripts and the end-to-end scripts. Inputs that once found a fault
+# live in fuzz/regressions/ and are replayed first. New corpus entries go to build-fuzz/corpus/,
+# and an input that fails is written to build-fuzz/crash-* (keep it in fuzz/regressions/ once
+# fixed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"

@@ -15,5 +15,5 @@ if [ $# -eq 1 ]; then
 fi
 cd "$(dirname "$0")/.."
 scripts/setup.sh >&2
-scripts/build.sh plain >&2
+scripts/build.sh plain App >&2
 exec build/App <"$script"
