@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <iomanip>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,13 @@ struct Case {
   std::vector<std::string> arguments;
   int answer;
 };
+
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << "argv {";
+  for (size_t i = 0; i < c.arguments.size(); ++i)
+    *os << (i ? ", " : "") << std::quoted(c.arguments[i]);
+  *os << "}, answer " << c.answer;
+}
 
 class MainTest : public testing::TestWithParam<Case> {};
 

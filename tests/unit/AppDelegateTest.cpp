@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -215,6 +216,11 @@ struct DestructionCase {
   bool withWindow;
   bool throughDestroyer;
 };
+
+void PrintTo(const DestructionCase& c, std::ostream* os) {
+  *os << (c.withWindow ? "with a window" : "no window") << ", "
+      << (c.throughDestroyer ? "through the destroyer" : "by the last release");
+}
 
 class AppDelegateDestruction : public testing::TestWithParam<DestructionCase> {};
 

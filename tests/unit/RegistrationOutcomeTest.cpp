@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdio>
 #include <map>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -67,11 +72,27 @@ class RegistrationOutcome : public testing::Test {
   Ref<objc::Object> delegate_;
 };
 
-class TokenBytes : public RegistrationOutcome,
-                   public testing::WithParamInterface<std::vector<uint8_t>> {};
+struct TokenCase {
+  const char* name;
+  std::vector<uint8_t> bytes;
+};
+
+// The length, then the first bytes in hex: enough to tell the cases apart in a failure.
+void PrintTo(const TokenCase& c, std::ostream* os) {
+  constexpr size_t kShown = 8;
+  *os << c.bytes.size() << (c.bytes.size() == 1 ? " byte" : " bytes");
+  char hex[4];
+  for (size_t i = 0; i < std::min(c.bytes.size(), kShown); ++i) {
+    std::snprintf(hex, sizeof hex, " %02x", c.bytes[i]);
+    *os << (i == 0 ? ":" : "") << hex;
+  }
+  if (c.bytes.size() > kShown) *os << " ...";
+}
+
+class TokenBytes : public RegistrationOutcome, public testing::WithParamInterface<TokenCase> {};
 
 TEST_P(TokenBytes, ReachTheListenerAsDataWithTheSameBytesUnderTheSuccessName) {
-  const std::vector<uint8_t>& bytes = GetParam();
+  const std::vector<uint8_t>& bytes = GetParam().bytes;
   auto token = adoptRef(NSDataFromBytes(bytes));
   test::NotificationRecorder listener;
   succeed(token.get(), application_.get());
@@ -90,9 +111,11 @@ std::vector<uint8_t> countingBytes(size_t n) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, TokenBytes,
-                         testing::Values(std::vector<uint8_t>{}, std::vector<uint8_t>{0},
-                                         std::vector<uint8_t>{0xc0, 0xff, 0xee, 0x00},
-                                         countingBytes(32), countingBytes(1000)));
+                         testing::Values(TokenCase{"Empty", {}}, TokenCase{"OneZeroByte", {0}},
+                                         TokenCase{"FourEndingInZero", {0xc0, 0xff, 0xee, 0x00}},
+                                         TokenCase{"Bytes32", countingBytes(32)},
+                                         TokenCase{"Bytes1000", countingBytes(1000)}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RegistrationOutcome, FailurePostsTheVeryErrorUnderTheFailureName) {
   auto error = makeError("NSCocoaErrorDomain", 3010);
@@ -194,33 +217,84 @@ void loggedPost(id self, SEL cmd, id name, id object) {
   }
 }
 
-// Interposes once for the whole process; recording is off outside the tests that want it.
-void interpose() {
-  static const bool done = [] {
-    for (objc::Class* cls : {NSData::classObject(), NSError::classObject(), NSString::classObject(),
-                             NSNotificationCenter::classObject()}) {
-      objc::replaceMethod(cls, objc::selRetain(), loggedRetain);
-      objc::replaceMethod(cls, objc::selRelease(), loggedRelease);
-      objc::replaceMethod(cls, objc::selDealloc(), loggedDealloc);
+std::array<objc::Class*, 4> interposedClasses() {
+  return {NSData::classObject(), NSError::classObject(), NSString::classObject(),
+          NSNotificationCenter::classObject()};
+}
+
+// The loggers take the place of the four classes' methods only while this lives: destroying it
+// hands back, newest first, exactly what each replacement gave, which puts every class back as
+// it was for the tests that follow in the same process.
+class Interposition {
+ public:
+  Interposition() {
+    for (objc::Class* cls : interposedClasses()) {
+      replace(cls, objc::selRetain(), objc::imp(loggedRetain));
+      replace(cls, objc::selRelease(), objc::imp(loggedRelease));
+      replace(cls, objc::selDealloc(), objc::imp(loggedDealloc));
     }
-    recording().post = objc::replaceMethod(NSNotificationCenter::classObject(),
-                                           selPostNotificationNameObject(), loggedPost);
-    return true;
-  }();
-  (void)done;
+    recording().post = replace(NSNotificationCenter::classObject(), selPostNotificationNameObject(),
+                               objc::imp(loggedPost));
+  }
+  ~Interposition() {
+    for (auto it = replaced_.rbegin(); it != replaced_.rend(); ++it)
+      objc::replaceMethod(it->cls, it->sel, it->old);
+    recording().post = nullptr;
+  }
+  Interposition(const Interposition&) = delete;
+  Interposition& operator=(const Interposition&) = delete;
+
+ private:
+  struct Replaced {
+    objc::Class* cls;
+    SEL sel;
+    objc::IMP old;
+  };
+  objc::IMP replace(objc::Class* cls, SEL sel, objc::IMP imp) {
+    objc::IMP old = objc::replaceMethod(cls, sel, imp);
+    replaced_.push_back({cls, sel, old});
+    return old;
+  }
+  std::vector<Replaced> replaced_;
+};
+
+// What a send to one of the classes would find, so the fixture can tell they were put back.
+struct ClassState {
+  std::vector<std::string> ownMethods;
+  std::vector<objc::IMP> found;
+  bool customRR;
+};
+
+ClassState stateOf(objc::Class* cls) {
+  ClassState state{{}, {}, cls->customRR.load()};
+  for (SEL s : objc::methodList(cls)) state.ownMethods.emplace_back(s->name);
+  for (SEL s :
+       {objc::selRetain(), objc::selRelease(), objc::selDealloc(), selPostNotificationNameObject()})
+    state.found.push_back(objc::findMethod(cls, s));
+  return state;
 }
 
 class ReleaseOrder : public RegistrationOutcome {
  protected:
   void SetUp() override {
     RegistrationOutcome::SetUp();
-    interpose();
-    recording() = RefRecording{false, {}, {}, recording().post};
+    for (objc::Class* cls : interposedClasses()) before_.push_back(stateOf(cls));
+    recording() = RefRecording{};
+    interposition_.emplace();
     recording().labels[NSNotificationCenter::defaultCenter()] = "center";
   }
   void TearDown() override {
     recording().on = false;
+    interposition_.reset();
     RegistrationOutcome::TearDown();
+    for (size_t i = 0; i < before_.size(); ++i) {
+      objc::Class* cls = interposedClasses()[i];
+      ClassState after = stateOf(cls);
+      EXPECT_EQ(after.ownMethods, before_[i].ownMethods) << cls->name << " has its own table back";
+      EXPECT_EQ(after.found, before_[i].found) << cls->name << " dispatches as before";
+      EXPECT_EQ(after.customRR, before_[i].customRR) << cls->name << " has its fast path back";
+    }
+    EXPECT_FALSE(NSData::classObject()->customRR.load());
   }
 
   std::string log() const {
@@ -237,6 +311,9 @@ class ReleaseOrder : public RegistrationOutcome {
     }
     return text;
   }
+
+  std::vector<ClassState> before_;
+  std::optional<Interposition> interposition_;
 };
 
 TEST_F(ReleaseOrder, SuccessGivesTheTokenBackFirstAndReleasesCenterNameThenDataObject) {
