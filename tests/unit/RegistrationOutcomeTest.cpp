@@ -28,13 +28,6 @@ using objc::id;
 using objc::Ref;
 using objc::SEL;
 
-SEL selDidRegister() {
-  return objc::selector("application:didRegisterForRemoteNotificationsWithDeviceToken:");
-}
-SEL selDidFail() {
-  return objc::selector("application:didFailToRegisterForRemoteNotificationsWithError:");
-}
-
 std::string bridgeName(NSString* (*fetch)()) {
   NSString* name = fetch();
   std::string value = name->value;
@@ -61,10 +54,12 @@ class RegistrationOutcome : public testing::Test {
   }
 
   void succeed(id token, id application) {
-    objc::send(delegate_.get(), selDidRegister(), application, token);
+    objc::send(delegate_.get(), selApplicationDidRegisterForRemoteNotifications(), application,
+               token);
   }
   void fail(id error, id application) {
-    objc::send(delegate_.get(), selDidFail(), application, error);
+    objc::send(delegate_.get(), selApplicationDidFailToRegisterForRemoteNotifications(),
+               application, error);
   }
 
   int64_t live_ = 0;

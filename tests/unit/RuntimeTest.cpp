@@ -55,6 +55,12 @@ const Chain& chain() {
   return c;
 }
 
+// A subclass adding nothing, made once a process so that tests can run repeatedly in one.
+objc::Class* emptySubclass(objc::Class* superclass, const char* name) {
+  if (objc::Class* made = objc::lookUpClass(name)) return made;
+  return objc::defineClass(superclass, name, superclass->instanceSize, {});
+}
+
 TEST(Dispatch, FindsTheNearestImplementationUpTheChain) {
   const Chain& c = chain();
   auto base = objc::adoptRef(objc::createInstance(c.base));
@@ -74,7 +80,7 @@ TEST(Dispatch, FindsTheNearestImplementationUpTheChain) {
 
 TEST(Dispatch, ReplacingAMethodReachesSubclassesThatCachedIt) {
   const Chain& c = chain();
-  objc::Class* cls = objc::defineClass(c.base, "RtReplaced", sizeof(objc::Object), {});
+  objc::Class* cls = emptySubclass(c.base, "RtReplaced");
   auto obj = objc::adoptRef(objc::createInstance(cls));
   SEL who = objc::selector("who");
   EXPECT_EQ(objc::send<int>(obj.get(), who), 1);  // now cached
@@ -206,9 +212,8 @@ id ownRetain(id self, SEL cmd) {
 }
 
 TEST(ReferenceCounts, HandingBackWhatAReplacementGaveRestoresTheClass) {
-  objc::Class* base =
-      objc::defineClass(NSObject::classObject(), "RtRestored", sizeof(NSObject), {});
-  objc::Class* sub = objc::defineClass(base, "RtRestoredSub", sizeof(NSObject), {});
+  objc::Class* base = emptySubclass(NSObject::classObject(), "RtRestored");
+  objc::Class* sub = emptySubclass(base, "RtRestoredSub");
   auto obj = objc::adoptRef(objc::createInstance(sub));
   objc::retain(obj.get());  // caches the root retain in the subclass
   objc::release(obj.get());
@@ -225,7 +230,7 @@ TEST(ReferenceCounts, HandingBackWhatAReplacementGaveRestoresTheClass) {
 // A fill racing a replacement must not put back the answer the replacement flushed: after each
 // replacement, a send from the replacing thread sees the new implementation.
 TEST(Threads, ReplacingAMethodWhileAnotherThreadSendsIsSeenAtOnce) {
-  objc::Class* cls = objc::defineClass(chain().base, "RtRaced", sizeof(objc::Object), {});
+  objc::Class* cls = emptySubclass(chain().base, "RtRaced");
   auto obj = objc::adoptRef(objc::createInstance(cls));
   SEL who = objc::selector("who");
   std::atomic<bool> done = false;
