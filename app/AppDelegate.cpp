@@ -17,7 +17,6 @@
 #include "platform/foundation/NSError.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSURL.h"
-#include "platform/uikit/UIApplicationDelegate.h"
 #include "platform/uikit/UIApplicationOpenURLOptions.h"
 #include "platform/uikit/UIResponder.h"
 #include "platform/uikit/UIUserActivityRestoring.h"

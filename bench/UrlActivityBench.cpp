@@ -84,7 +84,7 @@ void BM_OpenURL(benchmark::State& state) {
   Shell shell;
   auto url = benchURL();
   auto options = threeOptions();
-  objc::SEL sel = selApplicationOpenURL();
+  objc::SEL sel = objc::sel<"application:openURL:options:">();
   for (auto _ : state) {
     benchmark::DoNotOptimize(objc::send<bool>(shell.delegate.get(), sel, shell.application.get(),
                                               url.get(), options.get()));
@@ -111,7 +111,7 @@ void BM_ContinueActivity(benchmark::State& state) {
   size_t restored = 0;
   RestorationHandlerBlock* handler = RestorationHandlerBlock::make(
       [&restored](NSArray* objects) { restored += objects->items.size(); });
-  objc::SEL sel = selApplicationContinueUserActivity();
+  objc::SEL sel = objc::sel<"application:continueUserActivity:restorationHandler:">();
   for (auto _ : state) {
     benchmark::DoNotOptimize(objc::send<bool>(shell.delegate.get(), sel, shell.application.get(),
                                               activity.get(), static_cast<id>(handler)));

@@ -20,11 +20,6 @@ void notificationPosted(objc::id self, objc::SEL, objc::id notification) {
       *static_cast<NSNotification*>(notification));
 }
 
-objc::SEL selNotificationPosted() {
-  static const objc::SEL s = objc::selector("notificationPosted:");
-  return s;
-}
-
 objc::Class* observerClass() {
   static objc::Class* const cls = objc::defineClass(
       NSObject::classObject(), "DeviceNotificationObserver", sizeof(DeviceNotificationObserver),
@@ -64,7 +59,7 @@ NotificationTrace::NotificationTrace(TraceWriter& trace) : trace_(trace) {
   observer->owner = this;
   observer_ = observer;
   objc::send(NSNotificationCenter::defaultCenter(), selAddObserverSelectorNameObject(), observer_,
-             selNotificationPosted(), nullptr, nullptr);
+             objc::sel<"notificationPosted:">(), nullptr, nullptr);
 }
 
 NotificationTrace::~NotificationTrace() {

@@ -11,9 +11,9 @@ namespace {
 
 objc::SEL lifeCycleSelector(LifeCycle which) {
   static const objc::SEL selectors[] = {
-      selApplicationWillResignActive(),    selApplicationDidEnterBackground(),
-      selApplicationWillEnterForeground(), selApplicationDidBecomeActive(),
-      selApplicationWillTerminate(),
+      objc::sel<"applicationWillResignActive:">(),    objc::sel<"applicationDidEnterBackground:">(),
+      objc::sel<"applicationWillEnterForeground:">(), objc::sel<"applicationDidBecomeActive:">(),
+      objc::sel<"applicationWillTerminate:">(),
   };
   return selectors[static_cast<int>(which)];
 }
@@ -38,7 +38,7 @@ Session::Session(TraceWriter& trace, std::FILE* errors, std::span<const char* co
                 delegateClassName == nullptr ? "" : delegateClassName->value.c_str());
   }
   delegate_ = objc::send<objc::id>(objc::createInstance(delegateClass), objc::selInit());
-  objc::send(application_, selSetDelegate(), delegate_);
+  objc::send(application_, objc::sel<"setDelegate:">(), delegate_);
   proxy_ = ScriptedProxy::make(trace_);
   bridge::ApplicationDelegateProxy::setShared(proxy_);
   trace_.eventDone();
@@ -80,7 +80,7 @@ void Session::reject(std::string_view message) {
 
 int Session::finish() {
   finished_ = true;
-  objc::send(application_, selSetDelegate(), nullptr);
+  objc::send(application_, objc::sel<"setDelegate:">(), nullptr);
   objc::release(std::exchange(delegate_, nullptr));
   objc::release(std::exchange(application_, nullptr));
   bridge::ApplicationDelegateProxy::setShared(nullptr);
@@ -102,9 +102,9 @@ void Session::run(const Event& event) {
 }
 
 void Session::run(const LaunchEvent& event) {
-  bool result = objc::send<bool>(delegate_, selApplicationDidFinishLaunching(), application_,
-                                 event.options.get());
-  trace_.callback(selApplicationDidFinishLaunching()->name, result);
+  objc::SEL sel = objc::sel<"application:didFinishLaunchingWithOptions:">();
+  bool result = objc::send<bool>(delegate_, sel, application_, event.options.get());
+  trace_.callback(sel->name, result);
 }
 
 void Session::run(const LifeCycleEvent& event) {
@@ -123,15 +123,15 @@ void Session::run(const SetWindowEvent& event) {
       windows_.emplace(*event.window, window.get());
     }
   }
-  objc::send(delegate_, selSetWindow(), window.get());
+  objc::send(delegate_, objc::sel<"setWindow:">(), window.get());
 }
 
 // As a plugin reads the window: through the application object's delegate, asking first.
 void Session::run(const ReadWindowEvent&) {
   std::optional<std::string_view> name;
-  auto delegate = objc::send<objc::id>(application_, selDelegate());
-  if (objc::send<bool>(delegate, objc::selRespondsToSelector(), selWindow())) {
-    auto* window = objc::send<UIWindow*>(delegate, selWindow());
+  auto delegate = objc::send<objc::id>(application_, objc::sel<"delegate">());
+  if (objc::send<bool>(delegate, objc::selRespondsToSelector(), objc::sel<"window">())) {
+    auto* window = objc::send<UIWindow*>(delegate, objc::sel<"window">());
     if (window != nullptr && window->isa == NamedWindow::classObject()) {
       name = static_cast<NamedWindow*>(window)->name;
     }
@@ -142,9 +142,9 @@ void Session::run(const ReadWindowEvent&) {
 void Session::run(const OpenURLEvent& event) {
   auto url = objc::adoptRef(NSURL::make(event.url));
   proxy_->script = event.proxy;
-  bool result = objc::send<bool>(delegate_, selApplicationOpenURL(), application_, url.get(),
-                                 event.options.get());
-  trace_.callback(selApplicationOpenURL()->name, result);
+  objc::SEL sel = objc::sel<"application:openURL:options:">();
+  bool result = objc::send<bool>(delegate_, sel, application_, url.get(), event.options.get());
+  trace_.callback(sel->name, result);
 }
 
 // The device lets go of the handler right after the callback line; with `after`, the proxy's
@@ -155,18 +155,19 @@ void Session::run(const ContinueActivityEvent& event) {
   auto activity = objc::adoptRef(NSUserActivity::make(event.type, webpageURL.get()));
   RestorationHandlerBlock* handler = makeDeviceRestorationHandler(trace_);
   proxy_->script = event.proxy;
-  bool result = objc::send<bool>(delegate_, selApplicationContinueUserActivity(), application_,
-                                 activity.get(), static_cast<NSBlock*>(handler));
-  trace_.callback(selApplicationContinueUserActivity()->name, result);
+  objc::SEL sel = objc::sel<"application:continueUserActivity:restorationHandler:">();
+  bool result = objc::send<bool>(delegate_, sel, application_, activity.get(),
+                                 static_cast<NSBlock*>(handler));
+  trace_.callback(sel->name, result);
   Block_release(handler);
   proxy_->finishEvent();
 }
 
 void Session::run(const RegisterSuccessEvent& event) {
   auto token = objc::adoptRef(NSDataFromBytes(event.token));
-  objc::send(delegate_, selApplicationDidRegisterForRemoteNotifications(), application_,
-             token.get());
-  trace_.callback(selApplicationDidRegisterForRemoteNotifications()->name, std::nullopt);
+  objc::SEL sel = objc::sel<"application:didRegisterForRemoteNotificationsWithDeviceToken:">();
+  objc::send(delegate_, sel, application_, token.get());
+  trace_.callback(sel->name, std::nullopt);
 }
 
 void Session::run(const RegisterFailureEvent& event) {
@@ -179,11 +180,11 @@ void Session::run(const RegisterFailureEvent& event) {
     userInfo = objc::adoptRef(NSDictionary::make(entries));
   }
   auto error = objc::adoptRef(NSError::make(domain.get(), event.code, userInfo.get()));
+  objc::SEL sel = objc::sel<"application:didFailToRegisterForRemoteNotificationsWithError:">();
   notifications_->setPassedError(error.get());
-  objc::send(delegate_, selApplicationDidFailToRegisterForRemoteNotifications(), application_,
-             error.get());
+  objc::send(delegate_, sel, application_, error.get());
   notifications_->setPassedError(nullptr);
-  trace_.callback(selApplicationDidFailToRegisterForRemoteNotifications()->name, std::nullopt);
+  trace_.callback(sel->name, std::nullopt);
 }
 
 }  // namespace sim

@@ -3,6 +3,8 @@
 // the pending-release (autorelease) pool and disposal. One file a concern under this folder;
 // this header is the one the rest of the project includes.
 
+#include <algorithm>
+#include <cstddef>
 #include <initializer_list>
 #include <new>
 #include <string_view>
@@ -17,13 +19,40 @@ namespace objc {
 // Interns a selector name; the same name always gives the same selector.
 SEL selector(std::string_view name);
 
-// Selectors the runtime itself relies on, fetched once.
-SEL selInit();
-SEL selDealloc();
-SEL selRetain();
-SEL selRelease();
-SEL selCxxDestruct();
-SEL selRespondsToSelector();
+// A selector written in the code, as `objc::sel<"window">()`: interned on first use and then
+// read from a cache of its own, so a name written in many places needs no helper of its own.
+template <size_t N>
+struct SelectorName {
+  consteval SelectorName(const char (&text)[N]) {  // NOLINT(google-explicit-constructor)
+    std::copy_n(text, N, chars);
+  }
+  char chars[N];
+};
+template <SelectorName Name>
+SEL sel() {
+  static const SEL s = selector(std::string_view(Name.chars, sizeof(Name.chars) - 1));
+  return s;
+}
+
+// Selectors the runtime itself relies on.
+inline SEL selInit() {
+  return sel<"init">();
+}
+inline SEL selDealloc() {
+  return sel<"dealloc">();
+}
+inline SEL selRetain() {
+  return sel<"retain">();
+}
+inline SEL selRelease() {
+  return sel<"release">();
+}
+inline SEL selCxxDestruct() {
+  return sel<".cxx_destruct">();
+}
+inline SEL selRespondsToSelector() {
+  return sel<"respondsToSelector:">();
+}
 
 // ---- protocols and the class table (ClassTable.cpp)
 const Protocol* protocol(std::string_view name);

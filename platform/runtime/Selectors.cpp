@@ -40,29 +40,4 @@ SEL selector(std::string_view name) {
   return &sel;
 }
 
-SEL selInit() {
-  static const SEL s = selector("init");
-  return s;
-}
-SEL selDealloc() {
-  static const SEL s = selector("dealloc");
-  return s;
-}
-SEL selRetain() {
-  static const SEL s = selector("retain");
-  return s;
-}
-SEL selRelease() {
-  static const SEL s = selector("release");
-  return s;
-}
-SEL selCxxDestruct() {
-  static const SEL s = selector(".cxx_destruct");
-  return s;
-}
-SEL selRespondsToSelector() {
-  static const SEL s = selector("respondsToSelector:");
-  return s;
-}
-
 }  // namespace objc

@@ -22,12 +22,3 @@ objc::Class* UIApplication::classObject() {
 UIApplication* UIApplication::make() {
   return objc::send<UIApplication*>(objc::createInstance(classObject()), objc::selInit());
 }
-
-objc::SEL selDelegate() {
-  static const objc::SEL s = objc::selector("delegate");
-  return s;
-}
-objc::SEL selSetDelegate() {
-  static const objc::SEL s = objc::selector("setDelegate:");
-  return s;
-}

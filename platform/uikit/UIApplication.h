@@ -2,7 +2,6 @@
 // The application object. Its delegate is not owned by it: whoever created the delegate keeps
 // it alive, as the platform does for the life of the process.
 
-#include "platform/uikit/UIApplicationDelegate.h"
 #include "platform/uikit/UIResponder.h"
 
 struct UIApplication : UIResponder {
@@ -12,6 +11,3 @@ struct UIApplication : UIResponder {
   // A new application object, owned by the caller.
   static UIApplication* make();
 };
-
-objc::SEL selDelegate();
-objc::SEL selSetDelegate();

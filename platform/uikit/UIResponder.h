@@ -7,3 +7,8 @@
 struct UIResponder : NSObject {
   static objc::Class* classObject();
 };
+
+// The platform's protocol that application delegates adopt.
+inline const objc::Protocol* UIApplicationDelegateProtocol() {
+  return objc::protocol("UIApplicationDelegate");
+}

@@ -54,11 +54,13 @@ class ShellTest : public testing::Test {
   }
 
   bool openURL(objc::id url, objc::id options) {
-    return objc::send<bool>(delegate_, selApplicationOpenURL(), app_, url, options);
+    return objc::send<bool>(delegate_, objc::sel<"application:openURL:options:">(), app_, url,
+                            options);
   }
   bool continueActivity(objc::id activity, RestorationHandlerBlock* handler) {
-    return objc::send<bool>(delegate_, selApplicationContinueUserActivity(), app_, activity,
-                            static_cast<objc::id>(handler));
+    return objc::send<bool>(delegate_,
+                            objc::sel<"application:continueUserActivity:restorationHandler:">(),
+                            app_, activity, static_cast<objc::id>(handler));
   }
 
   objc::id delegate_ = nullptr;

@@ -54,11 +54,13 @@ class RegistrationOutcome : public testing::Test {
   }
 
   void succeed(id token, id application) {
-    objc::send(delegate_.get(), selApplicationDidRegisterForRemoteNotifications(), application,
-               token);
+    objc::send(delegate_.get(),
+               objc::sel<"application:didRegisterForRemoteNotificationsWithDeviceToken:">(),
+               application, token);
   }
   void fail(id error, id application) {
-    objc::send(delegate_.get(), selApplicationDidFailToRegisterForRemoteNotifications(),
+    objc::send(delegate_.get(),
+               objc::sel<"application:didFailToRegisterForRemoteNotificationsWithError:">(),
                application, error);
   }
 
