@@ -129,7 +129,7 @@ void Session::run(const SetWindowEvent& event) {
 // As a plugin reads the window: through the application object's delegate, asking first.
 void Session::run(const ReadWindowEvent&) {
   std::optional<std::string_view> name;
-  auto delegate = objc::send<objc::id>(application_, objc::sel<"delegate">());
+  auto* delegate = objc::send<objc::id>(application_, objc::sel<"delegate">());
   if (objc::send<bool>(delegate, objc::selRespondsToSelector(), objc::sel<"window">())) {
     auto* window = objc::send<UIWindow*>(delegate, objc::sel<"window">());
     if (window != nullptr && window->isa == NamedWindow::classObject()) {
