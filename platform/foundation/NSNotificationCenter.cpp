@@ -54,7 +54,8 @@ class Targets {
 // Under the lock: the observers of that name (none for no name).
 std::span<const Observer> observersNamed(NSNotificationCenter* c, NSString* name) {
   if (name == nullptr) return {};
-  if (name == c->lastName) [[likely]] {
+  const NSString* last = c->lastName;
+  if (last != nullptr && (name == last || name->value == last->value)) [[likely]] {
     return c->lastObservers;
   }
   if (c->byName.empty()) return {};

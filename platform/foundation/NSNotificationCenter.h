@@ -37,12 +37,11 @@ struct NSNotificationCenter : NSObject {
   };
 
   std::mutex lock;
-  using ByName = std::unordered_map<NSString*, std::vector<Observer>, NameHash, SameName>;
   // Each key is a name the center holds, released when its last observer goes.
-  ByName byName;
-  // What a post last found: a name the map holds and its observers. Posts mostly repeat one name
-  // object, and a name the center holds is the only object at its address, so such a post needs
-  // no hashing. Forgotten whenever an observer is added or removed.
+  std::unordered_map<NSString*, std::vector<Observer>, NameHash, SameName> byName;
+  // What a post last found: a name the map holds and its observers. Posts mostly repeat one name,
+  // often the very same object, so such a post needs no hashing. Forgotten whenever an observer is
+  // added or removed, which is when the name may go or the list move.
   const NSString* lastName = nullptr;
   std::span<const Observer> lastObservers;
   std::vector<Observer> forEveryName;
