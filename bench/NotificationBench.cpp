@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -42,6 +44,8 @@ class Listener {
     objc::send(NSNotificationCenter::defaultCenter(), selRemoveObserver(), object_);
     objc::release(object_);
   }
+  Listener(const Listener&) = delete;
+  Listener& operator=(const Listener&) = delete;
 
  private:
   id object_;
@@ -69,6 +73,27 @@ void BM_PostNoObserver(benchmark::State& state) {
 }
 BENCHMARK(BM_PostNoObserver);
 
+// One listener of the posted name among listeners of other names, each as long as the posted
+// one, so that a post comparing names would pay for comparing whole strings.
+void BM_PostOneOfManyObservers(benchmark::State& state) {
+  constexpr int kOthers = 100;
+  NSNotificationCenter* center = NSNotificationCenter::defaultCenter();
+  auto name = objc::adoptRef(NSString::make("BenchNotification"));
+  auto object = objc::adoptRef(objc::createInstance(NSObject::classObject()));
+  std::vector<objc::Ref<NSString>> otherNames;
+  std::deque<Listener> listeners;
+  for (int i = 0; i < kOthers; ++i) {
+    char other[32];
+    std::snprintf(other, sizeof other, "BenchNotifica%04d", i);
+    otherNames.push_back(objc::adoptRef(NSString::make(other)));
+    if (i == kOthers / 2) listeners.emplace_back(name.get());
+    listeners.emplace_back(otherNames.back().get());
+  }
+  objc::SEL post = selPostNotificationNameObject();
+  for (auto _ : state) objc::send(center, post, name.get(), object.get());
+}
+BENCHMARK(BM_PostOneOfManyObservers);
+
 void BM_RegisterSuccess(benchmark::State& state) {
   id application = UIApplication::make();
   id delegate = objc::send<id>(objc::createInstance(AppDelegateClass()), objc::selInit());
@@ -90,5 +115,7 @@ BENCHMARK(BM_RegisterSuccess);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench::runWithRatios(argc, argv, {{"BM_PostOneObserver", "BM_AtomicPair", 5.0}});
+  return bench::runWithRatios(argc, argv,
+                              {{"BM_PostOneObserver", "BM_AtomicPair", 5.0},
+                               {"BM_PostOneOfManyObservers", "BM_PostOneObserver", 1.5}});
 }

@@ -1,23 +1,26 @@
-// The observer list is a vector in the order observers were added. A post copies the matching
-// (observer, selector) pairs under the lock into a small buffer on the stack (the heap only past
-// a handful of matches), taking a reference to each observer, lets go of the lock, and only
-// then delivers.
+// Observers of one name sit in a hash map keyed by that name, so that a post looks at no other
+// name's observers; observers of every name have a list of their own. Each list stays in the
+// order of registration, and a post merges the two by the number each registration carries. A
+// key is a name the center holds itself, not a registration's, so removing the registration that
+// brought it leaves the others of that name a live key; the name goes with its last observer.
+//
+// A post copies the matching (observer, selector) pairs under the lock into a small buffer on the
+// stack (the heap only past a handful of matches), taking a reference to each observer, lets go
+// of the lock, and only then delivers.
 
 #include "platform/foundation/NSNotificationCenter.h"
 
 #include <array>
+#include <string_view>
 
 namespace {
 
 using objc::id;
 using objc::SEL;
+using Observer = NSNotificationCenter::Observer;
 
 NSNotificationCenter* center(id self) {
   return static_cast<NSNotificationCenter*>(self);
-}
-
-bool sameName(const NSString* a, const NSString* b) {
-  return a == b || (a != nullptr && b != nullptr && a->value == b->value);
 }
 
 struct Target {
@@ -48,40 +51,79 @@ class Targets {
   std::vector<Target> more_;
 };
 
-void addObserver(id self, SEL, id observer, SEL selector, id name, id sender) {
+// Under the lock: the observers of that name (none for no name).
+std::span<const Observer> observersNamed(NSNotificationCenter* c, NSString* name) {
+  if (name == nullptr) return {};
+  const NSString* last = c->lastName;
+  if (last != nullptr && (name == last || name->value == last->value)) [[likely]] {
+    return c->lastObservers;
+  }
+  if (c->byName.empty()) return {};
+  auto it = c->byName.find(name);
+  if (it == c->byName.end()) return {};
+  c->lastName = it->first;
+  c->lastObservers = it->second;
+  return it->second;
+}
+
+void addObserver(id self, SEL, id observer, SEL selector, id nameObject, id sender) {
   if (observer == nullptr || selector == nullptr) return;
-  NSNotificationCenter::Observer entry{observer, selector,
-                                       static_cast<NSString*>(objc::retain(name)), sender};
-  std::lock_guard guard(center(self)->lock);
-  center(self)->observers.push_back(entry);
+  auto* name = static_cast<NSString*>(nameObject);
+  NSNotificationCenter* c = center(self);
+  std::lock_guard guard(c->lock);
+  c->lastName = nullptr;
+  Observer entry{observer, selector, sender, c->registrations++};
+  if (name == nullptr) {
+    c->forEveryName.push_back(entry);
+    return;
+  }
+  auto [it, made] = c->byName.try_emplace(name);
+  if (made) objc::retain(name);
+  it->second.push_back(entry);
 }
 
 void removeObserver(id self, SEL, id observer) {
-  std::vector<NSString*> names;  // released once the lock is let go
+  std::vector<NSString*> names;  // of the entries left empty, released once the lock is let go
   {
-    std::lock_guard guard(center(self)->lock);
-    auto& observers = center(self)->observers;
-    std::erase_if(observers, [&](const NSNotificationCenter::Observer& entry) {
-      if (entry.observer != observer) return false;
-      names.push_back(entry.name);
-      return true;
-    });
+    NSNotificationCenter* c = center(self);
+    std::lock_guard guard(c->lock);
+    c->lastName = nullptr;
+    auto isIt = [&](const Observer& entry) { return entry.observer == observer; };
+    std::erase_if(c->forEveryName, isIt);
+    for (auto it = c->byName.begin(); it != c->byName.end();) {
+      std::erase_if(it->second, isIt);
+      if (it->second.empty()) {
+        names.push_back(it->first);
+        it = c->byName.erase(it);
+      } else {
+        ++it;
+      }
+    }
   }
   for (NSString* name : names) objc::release(name);
 }
 
 void post(id self, SEL, id nameObject, id object) {
   auto* name = static_cast<NSString*>(nameObject);
+  NSNotificationCenter* c = center(self);
   Targets targets;
   {
-    std::lock_guard guard(center(self)->lock);
-    for (const NSNotificationCenter::Observer& entry : center(self)->observers) {
-      if (entry.name != nullptr && !sameName(entry.name, name)) continue;
-      if (entry.sender != nullptr && entry.sender != object) continue;
+    std::lock_guard guard(c->lock);
+    auto take = [&](const Observer& entry) {
+      if (entry.sender != nullptr && entry.sender != object) return;
       // Held for the delivery, so that an observer removed and let go on another thread
       // meanwhile is still alive when it is called.
       targets.add({objc::retain(entry.observer), entry.selector});
-    }
+    };
+    std::span<const Observer> named = observersNamed(c, name);
+    std::span<const Observer> every = c->forEveryName;
+    if (named.empty() && every.empty()) return;
+    // Each list is in the order of registration, and so is their merge.
+    auto n = named.begin();
+    auto e = every.begin();
+    while (n != named.end() && e != every.end()) take(n->added < e->added ? *n++ : *e++);
+    for (; n != named.end(); ++n) take(*n);
+    for (; e != every.end(); ++e) take(*e);
   }
   if (targets.empty()) return;
   NSNotification* notification = NSNotification::makeBorrowing(name, object);
@@ -94,14 +136,22 @@ void post(id self, SEL, id nameObject, id object) {
 }
 
 void cxxDestruct(id self, SEL) {
-  for (const NSNotificationCenter::Observer& entry : center(self)->observers) {
-    objc::release(entry.name);
-  }
-  std::destroy_at(&center(self)->observers);
-  std::destroy_at(&center(self)->lock);
+  NSNotificationCenter* c = center(self);
+  for (auto& [name, observers] : c->byName) objc::release(name);
+  std::destroy_at(&c->byName);
+  std::destroy_at(&c->forEveryName);
+  std::destroy_at(&c->lock);
 }
 
 }  // namespace
+
+size_t NSNotificationCenter::NameHash::operator()(const NSString* name) const {
+  return std::hash<std::string_view>{}(name->value);
+}
+
+bool NSNotificationCenter::SameName::operator()(const NSString* a, const NSString* b) const {
+  return a == b || a->value == b->value;
+}
 
 objc::Class* NSNotificationCenter::classObject() {
   static objc::Class* const cls = objc::defineClass(

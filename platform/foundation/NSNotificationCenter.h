@@ -5,11 +5,18 @@
 //
 // The center keeps no reference to its observers: whoever adds one removes it before letting it
 // go. A post holds each observer it delivers to for the length of the delivery, so removing an
-// observer while another thread posts is safe; that post may still reach it. The list is
+// observer while another thread posts is safe; that post may still reach it. The lists are
 // guarded by a lock that is never held while an observer runs, so observers may add, remove and
 // post from inside a delivery. A post delivers to the observers registered when it started.
+//
+// Observers are kept by name, so that a post never visits those of other names, and those of
+// every name apart. Each registration carries the order it was added in, so that a post keeps
+// that order across the two.
 
+#include <cstdint>
 #include <mutex>
+#include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/foundation/NSNotification.h"
@@ -18,12 +25,27 @@ struct NSNotificationCenter : NSObject {
   struct Observer {
     objc::id observer;
     objc::SEL selector;
-    NSString* name;   // owned; none for every name
     objc::id sender;  // not owned; none for any sender
+    uint64_t added;   // increases with each registration
+  };
+  // Names are hashed and compared by value; the same object needs no comparing.
+  struct NameHash {
+    size_t operator()(const NSString* name) const;
+  };
+  struct SameName {
+    bool operator()(const NSString* a, const NSString* b) const;
   };
 
   std::mutex lock;
-  std::vector<Observer> observers;
+  // Each key is a name the center holds, released when its last observer goes.
+  std::unordered_map<NSString*, std::vector<Observer>, NameHash, SameName> byName;
+  // What a post last found: a name the map holds and its observers. Posts mostly repeat one name,
+  // often the very same object, so such a post needs no hashing. Forgotten whenever an observer is
+  // added or removed, which is when the name may go or the list move.
+  const NSString* lastName = nullptr;
+  std::span<const Observer> lastObservers;
+  std::vector<Observer> forEveryName;
+  uint64_t registrations = 0;
 
   static objc::Class* classObject();
   // The process's one default center. It lives as long as the process; callers do not own it.

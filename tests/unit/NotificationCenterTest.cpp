@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,6 +31,16 @@ Ref<NSString> str(std::string_view text) {
 
 void post(NSString* name, id object) {
   objc::send(center(), selPostNotificationNameObject(), name, object);
+}
+
+// One more registration of a recorder's observer (name none: every name).
+void listen(id observer, NSString* name) {
+  objc::send(center(), selAddObserverSelectorNameObject(), observer, objc::selector("received:"),
+             name, nullptr);
+}
+
+Ref<NSString> strOrNone(const char* text) {
+  return text == nullptr ? nullptr : str(text);
 }
 
 std::vector<std::string> namesOf(const test::NotificationRecorder& recorder) {
@@ -150,6 +161,108 @@ TEST(NotificationCenter, ManyObserversAreAllCalledInOrder) {
   post(str("n").get(), nullptr);
   ASSERT_EQ(order.size(), 20u);
   for (int i = 0; i < 20; ++i) EXPECT_EQ(order[i], i);
+}
+
+// Observers of a name and observers of every name are kept apart, yet a post reaches them in the
+// order they were added, across several names and with a sender filter among them. Each
+// registration brings its own name object, equal to the others and to the posted one.
+TEST(NotificationCenter, InterleavesObserversOfANameAndOfEveryNameInOrderAdded) {
+  auto sender = adoptRef(objc::createInstance(NSObject::classObject()));
+  struct Registration {
+    const char* name;  // none: every name
+    bool fromSenderOnly;
+  };
+  const std::vector<Registration> registrations = {
+      {"a", false}, {nullptr, false}, {"b", false},  {"a", false},     {nullptr, true},
+      {"b", false}, {"a", true},      {"ab", false}, {nullptr, false}, {"a", false}};
+  std::vector<size_t> order;
+  std::vector<std::unique_ptr<test::NotificationRecorder>> recorders;
+  for (size_t i = 0; i < registrations.size(); ++i) {
+    recorders.push_back(std::make_unique<test::NotificationRecorder>(
+        strOrNone(registrations[i].name).get(),
+        registrations[i].fromSenderOnly ? sender.get() : nullptr));
+    recorders.back()->during = [&order, i](NSNotification&) { order.push_back(i); };
+  }
+
+  struct Case {
+    const char* name;
+    bool fromSender;
+    std::vector<size_t> expected;
+  };
+  const std::vector<Case> cases = {
+      {"a", false, {0, 1, 3, 8, 9}}, {"a", true, {0, 1, 3, 4, 6, 8, 9}},
+      {"b", false, {1, 2, 5, 8}},    {"ab", true, {1, 4, 7, 8}},
+      {"c", false, {1, 8}},          {nullptr, true, {1, 4, 8}},
+  };
+  for (const Case& c : cases) {
+    order.clear();
+    post(strOrNone(c.name).get(), c.fromSender ? sender.get() : nullptr);
+    EXPECT_EQ(order, c.expected) << (c.name == nullptr ? "no name" : c.name)
+                                 << (c.fromSender ? ", from the sender" : "");
+  }
+
+  // Added again, an observer comes after all the others.
+  objc::send(center(), selRemoveObserver(), recorders[0]->observer());
+  listen(recorders[0]->observer(), str("a").get());
+  order.clear();
+  post(str("a").get(), nullptr);
+  EXPECT_EQ(order, (std::vector<size_t>{1, 3, 8, 9, 0}));
+}
+
+// Removing an observer takes out each of its registrations and nothing else. Here it was the first
+// to observe x and y, and the only one to observe z: x and y still reach their other observers,
+// z reaches nobody until someone observes it again, and each name goes with its last observer.
+TEST(NotificationCenter, RemovalLeavesOtherObserversAndNamesIntact) {
+  int64_t live = objc::liveObjectCount();
+  {
+    test::NotificationRecorder gone(str("x").get());
+    listen(gone.observer(), str("y").get());
+    listen(gone.observer(), str("z").get());
+    listen(gone.observer(), nullptr);
+    test::NotificationRecorder forX(str("x").get());
+    test::NotificationRecorder forY(str("y").get());
+    test::NotificationRecorder forEvery;
+
+    objc::send(center(), selRemoveObserver(), gone.observer());
+    for (const char* name : {"x", "y", "z"}) post(str(name).get(), nullptr);
+    test::NotificationRecorder forZ(str("z").get());
+    post(str("z").get(), nullptr);
+
+    EXPECT_TRUE(gone.deliveries().empty());
+    EXPECT_EQ(namesOf(forX), (std::vector<std::string>{"x"}));
+    EXPECT_EQ(namesOf(forY), (std::vector<std::string>{"y"}));
+    EXPECT_EQ(namesOf(forZ), (std::vector<std::string>{"z"}));
+    EXPECT_EQ(namesOf(forEvery), (std::vector<std::string>{"x", "y", "z", "z"}));
+  }
+  EXPECT_EQ(objc::liveObjectCount(), live) << "no name is left behind";
+}
+
+// Posts of the very name object the observers were added with, while observers of that name come
+// and go between them: each post reaches exactly the observers of its moment.
+TEST(NotificationCenter, RepeatedPostsOfOneNameObjectFollowObserversComingAndGoing) {
+  auto name = str("n");
+  std::string seen;  // whom each post reached, each post ended by a dot
+  auto observe = [&](std::optional<test::NotificationRecorder>& slot, char who) {
+    slot.emplace(name.get());
+    slot->during = [&seen, who](NSNotification&) { seen += who; };
+  };
+  auto postOnce = [&] {
+    post(name.get(), nullptr);
+    seen += '.';
+  };
+  std::optional<test::NotificationRecorder> a;
+  std::optional<test::NotificationRecorder> b;
+  observe(a, 'a');
+  postOnce();
+  observe(b, 'b');
+  postOnce();
+  a.reset();
+  postOnce();
+  b.reset();
+  postOnce();
+  observe(a, 'a');
+  postOnce();
+  EXPECT_EQ(seen, "a.ab.b..a.");
 }
 
 TEST(NotificationCenter, NotificationKeptByAnObserverKeepsItsNameAndObject) {
