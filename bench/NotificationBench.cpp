@@ -103,7 +103,7 @@ void BM_RegisterSuccess(benchmark::State& state) {
   NSString* name = bridge::registrationSuccessNotificationName();
   {
     Listener listener(name);
-    objc::SEL sel = objc::selector("application:didRegisterForRemoteNotificationsWithDeviceToken:");
+    objc::SEL sel = objc::sel<"application:didRegisterForRemoteNotificationsWithDeviceToken:">();
     for (auto _ : state) objc::send(delegate, sel, application, token.get());
   }
   objc::release(name);
