@@ -40,14 +40,11 @@ SharedSlot& slot() {
 }  // namespace
 
 objc::SEL ApplicationDelegateProxy::selOpenURL() {
-  static const objc::SEL s = objc::selector("application:openURLValue:options:");
-  return s;
+  return objc::sel<"application:openURLValue:options:">();
 }
 
 objc::SEL ApplicationDelegateProxy::selContinueUserActivity() {
-  static const objc::SEL s =
-      objc::selector("application:continueUserActivity:restorationCallable:");
-  return s;
+  return objc::sel<"application:continueUserActivity:restorationCallable:">();
 }
 
 objc::Class* ApplicationDelegateProxy::classObject() {

@@ -175,14 +175,11 @@ NSNotificationCenter* NSNotificationCenter::defaultCenter() {
 }
 
 objc::SEL selAddObserverSelectorNameObject() {
-  static const objc::SEL s = objc::selector("addObserver:selector:name:object:");
-  return s;
+  return objc::sel<"addObserver:selector:name:object:">();
 }
 objc::SEL selRemoveObserver() {
-  static const objc::SEL s = objc::selector("removeObserver:");
-  return s;
+  return objc::sel<"removeObserver:">();
 }
 objc::SEL selPostNotificationNameObject() {
-  static const objc::SEL s = objc::selector("postNotificationName:object:");
-  return s;
+  return objc::sel<"postNotificationName:object:">();
 }
