@@ -15,7 +15,8 @@ bool declineActivity(objc::id, objc::SEL, objc::id, objc::id, const RestorationH
 }
 
 // The shared slot. Fetching takes the reference under the lock, so an instance being replaced
-// on another thread cannot go between reading the slot and retaining it.
+// on another thread cannot go between reading the slot and retaining it (see shared() on what
+// that asks of a class that overrides `retain`). Installing retains and releases outside it.
 struct SharedSlot {
   std::mutex lock;
   ApplicationDelegateProxy* current;

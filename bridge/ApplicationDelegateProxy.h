@@ -26,7 +26,10 @@ struct ApplicationDelegateProxy : NSObject {
 
   static objc::Class* classObject();
 
-  // The current shared instance, never none, with a reference the caller releases.
+  // The current shared instance, never none, with a reference the caller releases. The
+  // reference is taken under the slot's lock, the only code of the instance's class run under
+  // it: a class that overrides `retain` must not fetch or install the shared instance from it,
+  // nor wait for a thread that does.
   static ApplicationDelegateProxy* shared();
   // Makes `proxy` the shared instance, taking a reference of its own; none puts the default back.
   static void setShared(ApplicationDelegateProxy* proxy);

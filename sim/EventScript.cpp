@@ -219,14 +219,16 @@ Event parseEvent(const json& object, const std::string& name, std::vector<std::s
   return event;
 }
 
-// nlohmann's messages start with an exception tag, and a parse error counts lines and columns
-// within the one line it was given; keep the column and the reason.
+// A line the reader could not read: a syntax error, or a number too large to hold. nlohmann's
+// messages start with an exception tag, and a syntax error counts lines and columns within the
+// one line it was given; keep the column and the reason.
 std::string describeJsonError(const json::exception& error) {
   std::string what = error.what();
   std::string_view text = what;
   if (auto tag = text.find("] "); tag != std::string_view::npos) text.remove_prefix(tag + 2);
-  if (dynamic_cast<const json::parse_error*>(&error) == nullptr) return std::string(text);
-  if (auto at = text.find("column "); at != std::string_view::npos) text.remove_prefix(at);
+  if (dynamic_cast<const json::parse_error*>(&error) != nullptr) {
+    if (auto at = text.find("column "); at != std::string_view::npos) text.remove_prefix(at);
+  }
   return "not JSON: " + std::string(text);
 }
 
@@ -243,7 +245,7 @@ ParsedLine parseLine(std::string_view line) {
     if (event == object.end()) throw LineError{"missing \"event\""};
     if (!event->is_string()) throw LineError{"\"event\" must be a string"};
     parsed.event = parseEvent(object, event->get<std::string>(), parsed.warnings);
-  } catch (const json::exception& error) {  // not JSON, or a number too large to read
+  } catch (const json::exception& error) {  // only the reader throws these: every field is checked
     parsed.error = describeJsonError(error);
   } catch (const LineError& error) {
     parsed.error = error.message;

@@ -4,15 +4,25 @@
 // they were added, with a new NSNotification.
 //
 // The center keeps no reference to its observers: whoever adds one removes it before letting it
-// go. A post holds each observer it delivers to for the length of the delivery, so removing an
-// observer while another thread posts is safe; that post may still reach it. The lists are
-// guarded by a lock that is never held while an observer runs, so observers may add, remove and
-// post from inside a delivery. A post delivers to the observers registered when it started.
+// go. A post delivers to the registrations there when it started that are still there when their
+// turn comes: one added during the post waits for the next post, and one removed before its turn,
+// from an earlier observer or on another thread, is not called. A removal does not wait for
+// deliveries already begun on other threads: a delivery that has begun may still finish. The
+// post holds each observer for the length of its delivery, so an observer removed and let go
+// meanwhile is still alive if it is called.
+//
+// The lists are guarded by a lock. The one call made under it that a class can override is the
+// `retain` by which a post takes its hold on each observer (so that no removal can free one
+// between being found and being held): a class that overrides `retain` must not use the center
+// from it, nor wait for a thread that does. Everything else runs without the lock, deliveries
+// included, so observers may add, remove and post from inside a delivery. An exception from an
+// observer reaches the poster, after the post has let go of what it held.
 //
 // Observers are kept by name, so that a post never visits those of other names, and those of
 // every name apart. Each registration carries the order it was added in, so that a post keeps
 // that order across the two.
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <span>
@@ -46,6 +56,9 @@ struct NSNotificationCenter : NSObject {
   std::span<const Observer> lastObservers;
   std::vector<Observer> forEveryName;
   uint64_t registrations = 0;
+  // Counts removals that took something out. A post that finds it unchanged since it started
+  // knows each registration it found is still there, without taking the lock again.
+  std::atomic<uint64_t> removals = 0;
 
   static objc::Class* classObject();
   // The process's one default center. It lives as long as the process; callers do not own it.

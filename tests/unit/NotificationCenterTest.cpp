@@ -5,8 +5,11 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/foundation/NSData.h"
@@ -111,12 +114,20 @@ TEST(NotificationCenter, SenderFilterAndRemovalOfEveryRegistrationOfAnObserver) 
   EXPECT_EQ(anyone.deliveries().size(), 4u) << "removing one observer leaves the others";
 }
 
+// An instrumented observer class that answers seen:.
+objc::Class* trackedObserverClass() {
+  static objc::Class* const cls = [] {
+    objc::Class* made = test::trackedClass(NSObject::classObject(), "NcTrackedObserver");
+    objc::addMethod(
+        made, objc::selector("seen:"), +[](id, objc::SEL, id) {});
+    return made;
+  }();
+  return cls;
+}
+
 TEST(NotificationCenter, KeepsNoReferenceToAnObserverOutsideADelivery) {
   test::trackLog().clear();
-  objc::Class* cls = test::trackedClass(NSObject::classObject(), "NcTrackedObserver");
-  objc::addMethod(
-      cls, objc::selector("seen:"), +[](id, objc::SEL, id) {});
-  id observer = test::makeTracked(cls, "observer");
+  id observer = test::makeTracked(trackedObserverClass(), "observer");
   objc::send(center(), selAddObserverSelectorNameObject(), observer, objc::selector("seen:"),
              nullptr, nullptr);
   EXPECT_EQ(test::trackLog(), "");
@@ -143,12 +154,123 @@ TEST(NotificationCenter, ObserversMayPostAddAndRemoveDuringDelivery) {
   };
   post(outer.get(), nullptr);
   EXPECT_EQ(namesOf(first), (std::vector<std::string>{"outer", "inner"}));
-  // The post had started before the removal; the nested one ran while it was still there.
-  EXPECT_EQ(namesOf(second), (std::vector<std::string>{"inner", "outer"}));
+  // The nested post ran while it was still there; the outer one came to it after its removal.
+  EXPECT_EQ(namesOf(second), (std::vector<std::string>{"inner"}));
   EXPECT_TRUE(late->deliveries().empty());
   post(inner.get(), nullptr);
   EXPECT_EQ(late->deliveries().size(), 1u);
-  EXPECT_EQ(second.deliveries().size(), 2u);
+  EXPECT_EQ(second.deliveries().size(), 1u);
+}
+
+// An earlier observer of the same post removes a later one, or lets its owner go altogether (as
+// an owner that removes its observer in its destructor does), here or on another thread while it
+// waits; the post must not call it. The observers after it are still called.
+TEST(NotificationCenterThreads, ARegistrationRemovedBeforeItsTurnIsNotCalled) {
+  enum class Removal { kObserver, kOwner };
+  for (bool elsewhere : {false, true}) {
+    for (Removal removal : {Removal::kObserver, Removal::kOwner}) {
+      SCOPED_TRACE(std::string(removal == Removal::kObserver ? "observer removed" : "owner gone") +
+                   (elsewhere ? " on another thread" : " here"));
+      auto name = str("n");
+      std::string order;
+      test::NotificationRecorder first(name.get());
+      auto middle = std::make_unique<test::NotificationRecorder>(name.get());
+      test::NotificationRecorder last;
+      auto remove = [&] {
+        if (removal == Removal::kObserver) {
+          objc::send(center(), selRemoveObserver(), middle->observer());
+        } else {
+          middle = nullptr;
+        }
+      };
+      first.during = [&](NSNotification&) {
+        order += "first ";
+        if (elsewhere) {
+          std::thread(remove).join();
+        } else {
+          remove();
+        }
+      };
+      middle->during = [&](NSNotification&) { order += "middle "; };
+      last.during = [&](NSNotification&) { order += "last "; };
+      post(name.get(), nullptr);
+      EXPECT_EQ(order, "first last ");
+    }
+  }
+}
+
+// Removed and added again within one post, an observer is not called by that post under its old
+// registration, nor under the new one; the next post reaches it once, after the others.
+TEST(NotificationCenter, ARegistrationAddedDuringAPostWaitsForTheNext) {
+  auto name = str("n");
+  std::string order;
+  test::NotificationRecorder first(name.get());
+  test::NotificationRecorder middle(name.get());
+  test::NotificationRecorder last(name.get());
+  bool again = false;
+  first.during = [&](NSNotification&) {
+    order += "first ";
+    if (std::exchange(again, true)) return;
+    objc::send(center(), selRemoveObserver(), middle.observer());
+    listen(middle.observer(), name.get());
+  };
+  middle.during = [&](NSNotification&) { order += "middle "; };
+  last.during = [&](NSNotification&) { order += "last "; };
+  post(name.get(), nullptr);
+  EXPECT_EQ(order, "first last ");
+  order.clear();
+  post(name.get(), nullptr);
+  EXPECT_EQ(order, "first last middle ");
+}
+
+// An exception from an observer reaches the poster. The post lets go of the observers it had not
+// reached and of the notification, which takes its contents if the observer kept it; the center
+// goes on working.
+TEST(NotificationCenter, AnExceptionFromAnObserverReachesThePosterAndLeaksNothing) {
+  int64_t live = objc::liveObjectCount();
+  {
+    test::trackLog().clear();
+    Ref<NSNotification> kept;
+    test::NotificationRecorder thrower;
+    thrower.during = [&](NSNotification& n) {
+      kept = objc::retainRef(&n);
+      throw std::runtime_error("observer failed");
+    };
+    id after = test::makeTracked(trackedObserverClass(), "after");
+    objc::send(center(), selAddObserverSelectorNameObject(), after, objc::selector("seen:"),
+               nullptr, nullptr);
+
+    EXPECT_THROW(post(str("n").get(), nullptr), std::runtime_error);
+    EXPECT_EQ(test::trackLog(), "retain(after) release(after)");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->name->value, "n") << "the kept notification holds its name";
+
+    thrower.during = nullptr;
+    test::trackLog().clear();
+    post(str("n").get(), nullptr);
+    EXPECT_EQ(thrower.deliveries().size(), 2u);
+    EXPECT_EQ(test::trackLog(), "retain(after) release(after)");
+    objc::send(center(), selRemoveObserver(), after);
+    objc::release(after);
+  }
+  EXPECT_EQ(objc::liveObjectCount(), live);
+}
+
+// A center let go while observers of several names are still registered gives back every name
+// it held.
+TEST(NotificationCenter, APrivateCenterLetGoWithRegistrationsLeftReleasesItsNames) {
+  int64_t live = objc::liveObjectCount();
+  {
+    auto observer = adoptRef(test::makeTracked(trackedObserverClass(), "observer"));
+    auto* own = objc::create<NSNotificationCenter>(NSNotificationCenter::classObject());
+    for (const char* name : {"x", "y", "x", "z", static_cast<const char*>(nullptr)}) {
+      objc::send(own, selAddObserverSelectorNameObject(), observer.get(), objc::selector("seen:"),
+                 strOrNone(name).get(), nullptr);
+    }
+    objc::send(own, selPostNotificationNameObject(), str("x").get(), nullptr);
+    objc::release(own);
+  }
+  EXPECT_EQ(objc::liveObjectCount(), live);
 }
 
 TEST(NotificationCenter, ManyObserversAreAllCalledInOrder) {
@@ -288,7 +410,7 @@ void countDelivery(id, objc::SEL, id) {
 
 TEST(NotificationCenterThreads, AddRemoveAndPostFromManyThreads) {
   int64_t live = objc::liveObjectCount();
-  objc::Class* cls =
+  static objc::Class* const cls =
       objc::defineClass(NSObject::classObject(), "NcThreadCounter", sizeof(objc::Object),
                         {{"count:", objc::imp(countDelivery)}});
   auto name = str("threads");
