@@ -6,7 +6,7 @@
 # A benchmark program is any bench_* executable that bench/CMakeLists.txt builds, so a new one
 # needs nothing here.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$(readlink -f "$0")")/.."
 build=build-bench
 scripts/setup.sh
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DAPP_SANITIZE= -DAPP_BUILD_BENCH=ON \

@@ -6,7 +6,7 @@
 # and an input that fails is written to build-fuzz/crash-* (keep it in fuzz/regressions/ once
 # fixed).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$(readlink -f "$0")")/.."
 seconds="${1:-60}"
 if ! command -v clang++ >/dev/null; then
   echo "clang++ is not installed: skipping the fuzzer (scripts/setup.sh --test installs it)"

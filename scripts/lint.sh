@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # clang-format check over every C++ file, then clang-tidy (.clang-tidy) over the product code.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$(readlink -f "$0")")/.."
 scripts/setup.sh --test
 echo "== clang-format"
 find app bridge platform sim tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format --dry-run --Werror
