@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$(readlink -f "$0")")/.."
 # Set-up and build progress on standard error: standard output carries the results.
-scripts/setup.sh --bench >&2
+scripts/setup.sh --soak >&2
 scripts/build.sh plain >&2
 
 # One cycle of 16 events, repeated with varying names, tokens and answers.
