@@ -5,7 +5,7 @@
 #   bench/process.sh [build-dir]      (default: build; both programs must be built there)
 #   PROCESS_ROUNDS, PROCESS_RUNS   how many rounds of how many timed runs each (15, 40)
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$(readlink -f "$0")")/.."
 build="${1:-build}"
 app="$build/App"
 reader="$build/bench/minimal_reader"

@@ -6,12 +6,14 @@
 # A benchmark program is any bench_* executable that bench/CMakeLists.txt builds, so a new one
 # needs nothing here.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-build=build-bench
-scripts/setup.sh
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DAPP_SANITIZE= -DAPP_BUILD_BENCH=ON \
-  >/dev/null
-cmake --build "$build"
+cd "$(dirname "$(readlink -f "$0")")/.."
+build="build-bench"
+# --bench here too, not only in process.sh: a package that can't be had stops the run before
+# minutes of benchmarks. Set-up and build progress go to standard error, the figures to standard
+# output.
+scripts/setup.sh --bench >&2
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DAPP_SANITIZE= -DAPP_BUILD_BENCH=ON >&2
+cmake --build "$build" >&2
 
 summary=$(mktemp)
 trap 'rm -f "$summary"' EXIT

@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
 # clang-format check over every C++ file, then clang-tidy (.clang-tidy) over the product code.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$(readlink -f "$0")")/.."
 scripts/setup.sh --test
 echo "== clang-format"
-find app bridge platform sim tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format --dry-run --Werror
-echo "== clang-tidy"
-[ -f build/compile_commands.json ] || scripts/build.sh plain >/dev/null
-run-clang-tidy -p build -quiet "^$PWD/(app|bridge|platform|sim)/" >/tmp/clang-tidy.$$ 2>&1 || {
-  grep -E "(warning|error): " /tmp/clang-tidy.$$ | sort -u
-  rm -f /tmp/clang-tidy.$$
+find app bridge platform sim tests bench fuzz \( -name '*.cpp' -o -name '*.h' \) \
+  -exec clang-format --dry-run --Werror {} +
+if [ ! -f build/compile_commands.json ]; then
+  echo "== plain build, for clang-tidy's compile commands"
+  scripts/build.sh plain
+fi
+# Quiet until it ends: only the findings are shown.
+echo "== clang-tidy over app bridge platform sim (about 3 CPU-minutes: half a minute on 8 free cores)"
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+run-clang-tidy -p build -quiet "^$PWD/(app|bridge|platform|sim)/" >"$log" 2>&1 || {
+  grep -E "(warning|error): " "$log" | sort -u
   exit 1
 }
-rm -f /tmp/clang-tidy.$$
 echo "== lint clean"

@@ -3,7 +3,10 @@
 #   scripts/run.sh [script.jsonl]     a relative path is taken from the caller's folder
 # Standard output carries the trace alone: set-up and build progress go to standard error.
 set -euo pipefail
-if [ $# -gt 1 ]; then echo "usage: scripts/run.sh [script.jsonl]" >&2; exit 2; fi
+usage() { echo "usage: scripts/run.sh [script.jsonl]" >&2; exit 2; }
+[ $# -le 1 ] || usage
+# An option is a usage error, not a script name: a script named -x is run as ./-x.
+case "${1:-}" in -*) usage ;; esac
 script=examples/session.jsonl
 if [ $# -eq 1 ]; then
   case "$1" in /*) script=$1 ;; *) script="$PWD/$1" ;; esac
@@ -13,7 +16,7 @@ if [ $# -eq 1 ]; then
     exit 66
   fi
 fi
-cd "$(dirname "$0")/.."
+cd "$(dirname "$(readlink -f "$0")")/.."
 scripts/setup.sh >&2
 scripts/build.sh plain App >&2
 exec build/App <"$script"

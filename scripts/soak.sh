@@ -3,9 +3,9 @@
 # live objects and reports events per second and peak memory (max RSS).
 #   scripts/soak.sh [N ...]      default: 100000 1000000
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$(readlink -f "$0")")/.."
 # Set-up and build progress on standard error: standard output carries the results.
-scripts/setup.sh --bench >&2
+scripts/setup.sh --soak >&2
 scripts/build.sh plain >&2
 
 # One cycle of 16 events, repeated with varying names, tokens and answers.

@@ -3,7 +3,7 @@
 # UndefinedBehaviorSanitizer (leaks included), then ThreadSanitizer for the cross-thread tests,
 # then a bounded run of the fuzzer.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$(readlink -f "$0")")/.."
 scripts/setup.sh --test
 jobs=$(nproc)
 
