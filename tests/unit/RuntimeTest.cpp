@@ -5,6 +5,8 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/foundation/NSObject.h"
 #include "platform/runtime/Ref.h"
@@ -225,6 +227,67 @@ TEST(ReferenceCounts, HandingBackWhatAReplacementGaveRestoresTheClass) {
   EXPECT_FALSE(base->customRR.load());
   EXPECT_FALSE(sub->customRR.load()) << "back on the fast path";
   EXPECT_EQ(objc::findMethod(sub, objc::selRetain()), objc::imp(objc::rootRetain));
+}
+
+int gCountedRetains = 0;
+id countedRetain(id self, SEL cmd) {
+  ++gCountedRetains;
+  return objc::rootRetain(self, cmd);
+}
+
+// A subclass allocated but not yet registered, under a base whose methods a test replaces; the
+// base gets them back at the end. Each run allocates a new name, so runs can repeat.
+class LateRegistration : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    base_ = emptySubclass(chain().base, "RtLateBase");
+    gCountedRetains = 0;
+  }
+  void TearDown() override { handBack(); }
+  objc::Class* allocate() {
+    static int made = 0;
+    return objc::allocateClass(base_, "RtLateSub" + std::to_string(++made), base_->instanceSize);
+  }
+  void replaceInBase(SEL sel, objc::IMP imp) {
+    replaced_.emplace_back(sel, objc::replaceMethod(base_, sel, imp));
+  }
+  void handBack() {
+    for (auto it = replaced_.rbegin(); it != replaced_.rend(); ++it) {
+      objc::replaceMethod(base_, it->first, it->second);
+    }
+    replaced_.clear();
+  }
+
+  objc::Class* base_ = nullptr;
+  std::vector<std::pair<SEL, objc::IMP>> replaced_;
+};
+
+TEST_F(LateRegistration, RetainReplacedInTheSuperclassMeanwhileIsSent) {
+  objc::Class* sub = allocate();
+  replaceInBase(objc::selRetain(), objc::imp(countedRetain));
+  objc::registerClass(sub);
+  auto obj = objc::adoptRef(objc::createInstance(sub));
+  objc::retain(obj.get());
+  objc::release(obj.get());
+  EXPECT_EQ(gCountedRetains, 1);
+}
+
+TEST_F(LateRegistration, RetainHandedBackMeanwhileTakesTheFastPath) {
+  replaceInBase(objc::selRetain(), objc::imp(countedRetain));
+  objc::Class* sub = allocate();
+  handBack();
+  objc::registerClass(sub);
+  EXPECT_FALSE(sub->customRR.load());
+}
+
+TEST_F(LateRegistration, AnswerCachedBeforeTheSuperclassChangedIsForgotten) {
+  objc::Class* sub = allocate();
+  auto obj = objc::adoptRef(objc::createInstance(sub));
+  SEL who = objc::selector("who");
+  EXPECT_EQ(objc::send<int>(obj.get(), who), 1);  // cached while the class is being built
+  replaceInBase(who, objc::imp(replacedWho));
+  objc::registerClass(sub);
+  EXPECT_EQ(objc::send<int>(obj.get(), who), 7);
 }
 
 // A fill racing a replacement must not put back the answer the replacement flushed: after each
