@@ -1,8 +1,10 @@
 // Class table: registered classes by name, and the protocols by name. A class is built with
 // allocateClass, given its methods, then made findable with registerClass. One lock guards the
 // table, every class's method lists and every fill of a dispatch cache. A method added, replaced
-// or removed later flushes that selector from the cache of every class that inherits it; since
-// fills take the same lock, a fill cannot store an answer that a replacement has just flushed.
+// or removed later flushes that selector from the cache of every registered class that inherits
+// it; since fills take the same lock, a fill cannot store an answer that a replacement has just
+// flushed. Registering a class starts its cache and its retain/release path afresh from the
+// chain as it is then.
 
 #include <algorithm>
 #include <deque>
@@ -115,6 +117,9 @@ void registerClass(Class* cls) {
   if (!t.byName.emplace(cls->name, cls).second) {
     fatal("*** a class named '%s' is registered already", cls->name.c_str());
   }
+  // Changes to its superclasses while it was being built reached registered classes only.
+  for (std::atomic<IMP>& slot : cls->cache) slot.store(nullptr, std::memory_order_release);
+  cls->customRR.store(overridesRetainOrRelease(cls), std::memory_order_relaxed);
   t.all.push_back(cls);
 }
 

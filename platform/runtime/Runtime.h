@@ -59,7 +59,8 @@ const Protocol* protocol(std::string_view name);
 
 // Makes a class that is not yet visible by name; fill it in, then register it.
 Class* allocateClass(Class* superclass, std::string_view name, size_t instanceSize);
-// Makes the class findable by name. Fails loudly on a duplicate name.
+// Makes the class findable by name, its cache and its retain/release path taken afresh from its
+// superclasses as they are now. Fails loudly on a duplicate name.
 void registerClass(Class* cls);
 // The registered class of that name, or none.
 Class* lookUpClass(std::string_view name);

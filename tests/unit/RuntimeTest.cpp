@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/foundation/NSObject.h"
 #include "platform/runtime/Ref.h"
@@ -227,25 +230,109 @@ TEST(ReferenceCounts, HandingBackWhatAReplacementGaveRestoresTheClass) {
   EXPECT_EQ(objc::findMethod(sub, objc::selRetain()), objc::imp(objc::rootRetain));
 }
 
-// A fill racing a replacement must not put back the answer the replacement flushed: after each
-// replacement, a send from the replacing thread sees the new implementation.
-TEST(Threads, ReplacingAMethodWhileAnotherThreadSendsIsSeenAtOnce) {
-  objc::Class* cls = emptySubclass(chain().base, "RtRaced");
+int gCountedRetains = 0;
+id countedRetain(id self, SEL cmd) {
+  ++gCountedRetains;
+  return objc::rootRetain(self, cmd);
+}
+
+// A subclass allocated but not yet registered, under a base whose methods a test replaces; the
+// base gets them back at the end. Each run allocates a new name, so runs can repeat.
+class LateRegistration : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    base_ = emptySubclass(chain().base, "RtLateBase");
+    gCountedRetains = 0;
+  }
+  void TearDown() override { handBack(); }
+  objc::Class* allocate() {
+    static int made = 0;
+    return objc::allocateClass(base_, "RtLateSub" + std::to_string(++made), base_->instanceSize);
+  }
+  void replaceInBase(SEL sel, objc::IMP imp) {
+    replaced_.emplace_back(sel, objc::replaceMethod(base_, sel, imp));
+  }
+  void handBack() {
+    for (auto it = replaced_.rbegin(); it != replaced_.rend(); ++it) {
+      objc::replaceMethod(base_, it->first, it->second);
+    }
+    replaced_.clear();
+  }
+
+  objc::Class* base_ = nullptr;
+  std::vector<std::pair<SEL, objc::IMP>> replaced_;
+};
+
+TEST_F(LateRegistration, RetainReplacedInTheSuperclassMeanwhileIsSent) {
+  objc::Class* sub = allocate();
+  replaceInBase(objc::selRetain(), objc::imp(countedRetain));
+  objc::registerClass(sub);
+  auto obj = objc::adoptRef(objc::createInstance(sub));
+  objc::retain(obj.get());
+  objc::release(obj.get());
+  EXPECT_EQ(gCountedRetains, 1);
+}
+
+TEST_F(LateRegistration, RetainHandedBackMeanwhileTakesTheFastPath) {
+  replaceInBase(objc::selRetain(), objc::imp(countedRetain));
+  objc::Class* sub = allocate();
+  handBack();
+  objc::registerClass(sub);
+  EXPECT_FALSE(sub->customRR.load());
+}
+
+TEST_F(LateRegistration, AnswerCachedBeforeTheSuperclassChangedIsForgotten) {
+  objc::Class* sub = allocate();
+  auto obj = objc::adoptRef(objc::createInstance(sub));
+  SEL who = objc::selector("who");
+  EXPECT_EQ(objc::send<int>(obj.get(), who), 1);  // cached while the class is being built
+  replaceInBase(who, objc::imp(replacedWho));
+  objc::registerClass(sub);
+  EXPECT_EQ(objc::send<int>(obj.get(), who), 7);
+}
+
+// A fill racing a replacement must not put back the answer the replacement flushed. The senders
+// keep that race going: each changes the middle class in a way no answer depends on, which
+// flushes the raced class below it, then sends twice, to fill the cache and to read what the fill
+// left there. A send answers as the last replacement done before it began, unless another began
+// meanwhile. Half a second lets a single processor, which meets the race only when a sender is
+// preempted inside it, fail too.
+TEST(Threads, ReplacingAMethodWhileOtherThreadsSendIsSeenAtOnce) {
+  objc::Class* middle = emptySubclass(chain().base, "RtRacedMiddle");
+  objc::Class* cls = emptySubclass(middle, "RtRaced");
   auto obj = objc::adoptRef(objc::createInstance(cls));
   SEL who = objc::selector("who");
+  auto sendWho = [&] { return objc::send<int>(obj.get(), who); };
+  // Even: that many replacements are done; odd: one is under way.
+  std::atomic<uint64_t> version = 0;
+  auto answerAt = [](uint64_t v) { return v / 2 % 2 == 1 ? 7 : 1; };
   std::atomic<bool> done = false;
-  std::thread sender([&] {
-    while (!done.load()) (void)objc::send<int>(obj.get(), who);
-  });
-  int stale = 0;
-  for (int i = 0; i < 20000; ++i) {
-    bool replaced = i % 2 == 0;
-    objc::replaceMethod(cls, who, replaced ? objc::imp(replacedWho) : nullptr);
-    if (objc::send<int>(obj.get(), who) != (replaced ? 7 : 1)) ++stale;
+  std::atomic<int> stale = 0;
+  auto sender = [&] {
+    for (bool own = true; !done.load(std::memory_order_relaxed); own = !own) {
+      objc::replaceMethod(middle, who, own ? objc::imp(baseWho) : nullptr);
+      (void)sendWho();
+      uint64_t before = version.load(std::memory_order_acquire);
+      int answer = sendWho();
+      if (before % 2 == 0 && version.load(std::memory_order_acquire) == before &&
+          answer != answerAt(before)) {
+        ++stale;
+      }
+    }
+  };
+  std::thread senders[] = {std::thread(sender), std::thread(sender)};
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+  for (uint64_t k = 0; stale.load() == 0 && std::chrono::steady_clock::now() < until; ++k) {
+    version.store(2 * k + 1, std::memory_order_release);
+    objc::replaceMethod(cls, who, k % 2 == 0 ? objc::imp(replacedWho) : nullptr);
+    version.store(2 * k + 2, std::memory_order_release);
+    if (sendWho() != answerAt(2 * k + 2)) ++stale;
   }
   done = true;
-  sender.join();
-  EXPECT_EQ(stale, 0);
+  for (std::thread& t : senders) t.join();
+  objc::replaceMethod(cls, who, nullptr);
+  objc::replaceMethod(middle, who, nullptr);
+  EXPECT_EQ(stale.load(), 0);
 }
 
 TEST(Threads, LiveCountStaysExactWhenObjectsCrossThreadsAndThreadsEnd) {
